@@ -1,0 +1,33 @@
+include(GoogleTest)
+
+# tx_add_test(<name> SOURCES ... LIBS ...)
+# A GoogleTest executable whose cases are registered with CTest one by one.
+# Tests run headless and find the generated databases through TX_DB_DIR.
+function(tx_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES
+      TIMEOUT 300
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TX_DB_DIR=${TX_DB_DIR};TX_STAGE_DIR=${TX_STAGE_DIR};TX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()
+
+# tx_add_benchmark(<name> SOURCES ... LIBS ...): a Google Benchmark program in bench/.
+function(tx_add_benchmark name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+endfunction()
+
+# tx_stage_program(<target> [SUBDIR dir]): put a program into the runnable folder.
+function(tx_stage_program target)
+  cmake_parse_arguments(ARG "" "SUBDIR" "" ${ARGN})
+  set(dest ${TX_STAGE_DIR})
+  if(ARG_SUBDIR)
+    set(dest ${TX_STAGE_DIR}/${ARG_SUBDIR})
+  endif()
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${dest})
+endfunction()

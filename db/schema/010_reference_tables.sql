@@ -1,0 +1,304 @@
+-- Reference base (read only for the workstation; filled by the tools).
+--
+-- Construction-element codes (CONSTR_CODE, a whole number in a double):
+--   code = X * 10 000 000 + a * 100 000 + b * 1000 + c
+-- X is the element class (the code of the class's type letter in code page 1251,
+-- or 7000 + the code of its second letter for two-letter types). A code whose
+-- remainder modulo 1000 is 0 is a group; other codes are elements.
+--
+-- The thirteen element groups of a letter are the classes below. A code belongs
+-- to class X (one-letter types) when X * 10^7 <= code < (X + 1) * 10^7. Class 7
+-- gathers every two-letter type (X = 7000 .. 7999, 7 * 10^10 <= code < 8 * 10^10)
+-- and also X = 7 itself (7 * 10^7 <= code < 8 * 10^7).
+--
+--   group                                   class  code range
+--   Фундаменти та цоколь                     192    1 920 000 000 .. 1 929 999 999
+--   Стіни                                    193    1 930 000 000 .. 1 939 999 999
+--   Перекриття                               194    1 940 000 000 .. 1 949 999 999
+--   Підлога                                  195    1 950 000 000 .. 1 959 999 999
+--   Дах і покрівля                           196    1 960 000 000 .. 1 969 999 999
+--   Перегородки                              197    1 970 000 000 .. 1 979 999 999
+--   Оздоблення внутрішнє                     198    1 980 000 000 .. 1 989 999 999
+--   Вікна і балконні двері                   202    2 020 000 000 .. 2 029 999 999
+--   Двері                                    203    2 030 000 000 .. 2 039 999 999
+--   Оздоблення зовнішнє                      204    2 040 000 000 .. 2 049 999 999
+--   Інженерне обладнання                     207    2 070 000 000 .. 2 079 999 999
+--   Додаткове обладнання                     208    2 080 000 000 .. 2 089 999 999
+--   Елементи будівель та окремі споруди      7      70 000 000 000 .. 79 999 999 999
+--                                                   (and 70 000 000 .. 79 999 999)
+--
+-- Example: 2070100001 is element 1 of group 2070100000 of class 207.
+
+-- Classifiers -----------------------------------------------------------------
+
+CREATE TABLE TYPES (
+    CODE        INTEGER NOT NULL,
+    NAME_FULL   VARCHAR(255),
+    NAME_SHORT  VARCHAR(30),
+    CONSTRAINT PK_TYPES PRIMARY KEY (CODE)
+);
+
+CREATE TABLE TYPE_BUILDING (
+    CODE  INTEGER NOT NULL,
+    NAME  VARCHAR(64),
+    CONSTRAINT PK_TYPE_BUILDING PRIMARY KEY (CODE)
+);
+
+CREATE TABLE MEASUREMENT_UNITS (
+    CODE        INTEGER NOT NULL,
+    NAME_FULL   VARCHAR(255),
+    NAME_SHORT  VARCHAR(30),
+    CONSTRAINT PK_MEASUREMENT_UNITS PRIMARY KEY (CODE)
+);
+
+CREATE TABLE MATERIALS (
+    CODE        INTEGER NOT NULL,
+    NAME_FULL   VARCHAR(255),
+    NAME_SHORT  VARCHAR(30),
+    CONSTRAINT PK_MATERIALS PRIMARY KEY (CODE)
+);
+
+CREATE TABLE FACING (
+    CODE        INTEGER NOT NULL,
+    PRICE       DOUBLE PRECISION,
+    NAME_FULL   VARCHAR(255),
+    NAME_SHORT  VARCHAR(30),
+    CONSTRAINT PK_FACING PRIMARY KEY (CODE)
+);
+
+CREATE TABLE ADDITIONALS_DICTIONARY (
+    CODE        INTEGER NOT NULL,
+    NAME_FULL   VARCHAR(255),
+    NAME_SHORT  VARCHAR(30),
+    CONSTRAINT PK_ADDITIONALS_DICTIONARY PRIMARY KEY (CODE)
+);
+
+CREATE TABLE SEISMICITY (
+    CODE          INTEGER NOT NULL,
+    NAME          VARCHAR(255),
+    SEISMICITY_6  DOUBLE PRECISION,
+    SEISMICITY_7  DOUBLE PRECISION,
+    SEISMICITY_8  DOUBLE PRECISION,
+    CONSTRAINT PK_SEISMICITY PRIMARY KEY (CODE)
+);
+
+CREATE TABLE DEVALUATION (
+    CODE      INTEGER NOT NULL,
+    NAME      VARCHAR(255),
+    KOEFF     DOUBLE PRECISION,
+    MIN_YEAR  INTEGER,
+    MAX_YEAR  INTEGER,
+    CONSTRAINT PK_DEVALUATION PRIMARY KEY (CODE)
+);
+
+-- Dictionary of construction elements ------------------------------------------
+
+CREATE TABLE ELEMENTS_DICTIONARY (
+    CONSTR_CODE       DOUBLE PRECISION NOT NULL,
+    CODE              VARCHAR(30),
+    PRICE_MIN         DOUBLE PRECISION,
+    PRICE_MAX         DOUBLE PRECISION,
+    NAME_FULL         VARCHAR(255),
+    NAME_SHORT        VARCHAR(30),
+    MEASUREMENT_UNIT  INTEGER,
+    CODE_MATERIALS    INTEGER,
+    CONSTRAINT PK_ELEMENTS_DICTIONARY PRIMARY KEY (CONSTR_CODE)
+);
+
+-- Analog base ----------------------------------------------------------------
+
+-- One row per analog; (OBJ_TYPE, OBJ_CODE) is the analog's key everywhere.
+CREATE TABLE MAIN (
+    OBJ_TYPE            INTEGER NOT NULL,
+    OBJ_CODE            INTEGER NOT NULL,
+    OBJ_SUB_CODE        INTEGER,
+    NAME_FULL           VARCHAR(255),
+    NAME_SHORT          VARCHAR(30),
+    PRICE               DOUBLE PRECISION,
+    VOLUME              DOUBLE PRECISION,
+    PERIMETER           DOUBLE PRECISION,
+    AREA                DOUBLE PRECISION,
+    FLOORS_NUMBER       DOUBLE PRECISION,
+    HEIGHT              DOUBLE PRECISION,
+    PERIMETER_TO_AREA   DOUBLE PRECISION,
+    MEASUREMENT_UNIT    INTEGER,
+    ADDITIONALS_NUMBER  INTEGER,
+    CONSTRAINT PK_MAIN PRIMARY KEY (OBJ_TYPE, OBJ_CODE)
+);
+
+-- Construction elements of an analog with their specific weights. PRICE is the
+-- analog's unit cost of the element; when it is null the dictionary's PRICE_MIN
+-- stands in. PERCENTAGE is the weight for an analog without sectors,
+-- PERCENTAGE_S1..S4 the weights for the four sectors of a 16-column P/S table.
+-- Names, printed code, unit and material come from ELEMENTS_DICTIONARY.
+CREATE TABLE ANALOG_ELEMENTS (
+    OBJ_TYPE       INTEGER NOT NULL,
+    OBJ_CODE       INTEGER NOT NULL,
+    CONSTR_CODE    DOUBLE PRECISION NOT NULL,
+    PRICE          DOUBLE PRECISION,
+    PERCENTAGE     DOUBLE PRECISION,
+    PERCENTAGE_S1  DOUBLE PRECISION,
+    PERCENTAGE_S2  DOUBLE PRECISION,
+    PERCENTAGE_S3  DOUBLE PRECISION,
+    PERCENTAGE_S4  DOUBLE PRECISION,
+    CONSTRAINT PK_ANALOG_ELEMENTS PRIMARY KEY (OBJ_TYPE, OBJ_CODE, CONSTR_CODE),
+    CONSTRAINT FK_ANALOG_ELEMENTS_MAIN FOREIGN KEY (OBJ_TYPE, OBJ_CODE)
+        REFERENCES MAIN (OBJ_TYPE, OBJ_CODE) ON DELETE CASCADE ON UPDATE CASCADE
+);
+
+-- Notes of an analog: the engineering equipment the analog lists, with weights.
+CREATE TABLE ANALOG_NOTES (
+    OBJ_TYPE     INTEGER NOT NULL,
+    OBJ_CODE     INTEGER NOT NULL,
+    CONSTR_CODE  DOUBLE PRECISION NOT NULL,
+    PERCENTAGE   DOUBLE PRECISION DEFAULT 0 NOT NULL,
+    CONSTRAINT PK_ANALOG_NOTES PRIMARY KEY (OBJ_TYPE, OBJ_CODE, CONSTR_CODE),
+    CONSTRAINT FK_ANALOG_NOTES_MAIN FOREIGN KEY (OBJ_TYPE, OBJ_CODE)
+        REFERENCES MAIN (OBJ_TYPE, OBJ_CODE) ON DELETE CASCADE ON UPDATE CASCADE
+);
+
+-- Extensions of an analog ("У тому числі").
+CREATE TABLE ANALOG_ADDITIONALS (
+    OBJ_TYPE           INTEGER NOT NULL,
+    OBJ_CODE           INTEGER NOT NULL,
+    CODE_ADDITION      INTEGER NOT NULL,
+    VOLUME             DOUBLE PRECISION,
+    PERIMETER          DOUBLE PRECISION,
+    AREA               DOUBLE PRECISION,
+    FLOORS_NUMBER      DOUBLE PRECISION,
+    HEIGHT             DOUBLE PRECISION,
+    PERIMETER_TO_AREA  DOUBLE PRECISION,
+    CONSTRAINT PK_ANALOG_ADDITIONALS PRIMARY KEY (OBJ_TYPE, OBJ_CODE, CODE_ADDITION),
+    CONSTRAINT FK_ANALOG_ADDITIONALS_MAIN FOREIGN KEY (OBJ_TYPE, OBJ_CODE)
+        REFERENCES MAIN (OBJ_TYPE, OBJ_CODE) ON DELETE CASCADE ON UPDATE CASCADE
+);
+
+-- Parameter tables "Таблиця 3", "Таблиця 3а", "Таблиця 3 додат.": one row per
+-- analog each; together they are the list of potential analogs.
+CREATE TABLE PARAMS_TABLE_3 (
+    OBJ_TYPE          INTEGER NOT NULL,
+    OBJ_CODE          INTEGER NOT NULL,
+    OBJ_SUB_CODE      INTEGER,
+    NAME_FULL         VARCHAR(255),
+    NAME_SHORT        VARCHAR(30),
+    COMMENTS_FULL     VARCHAR(255),
+    COMMENTS_SHORT    VARCHAR(30),
+    N                 DOUBLE PRECISION,
+    K                 DOUBLE PRECISION,
+    A                 DOUBLE PRECISION,
+    A_MIN             DOUBLE PRECISION,
+    A_MAX             DOUBLE PRECISION,
+    VOLUME            DOUBLE PRECISION,
+    B_PRICE           DOUBLE PRECISION,
+    T_TYPE            INTEGER,
+    MEASUREMENT_UNIT  INTEGER,
+    CONSTRAINT PK_PARAMS_TABLE_3 PRIMARY KEY (OBJ_TYPE, OBJ_CODE)
+);
+
+CREATE TABLE PARAMS_TABLE_3A (
+    OBJ_TYPE          INTEGER NOT NULL,
+    OBJ_CODE          INTEGER NOT NULL,
+    OBJ_SUB_CODE      INTEGER,
+    NAME_FULL         VARCHAR(255),
+    NAME_SHORT        VARCHAR(30),
+    COMMENTS_FULL     VARCHAR(255),
+    COMMENTS_SHORT    VARCHAR(30),
+    N                 DOUBLE PRECISION,
+    K                 DOUBLE PRECISION,
+    A                 DOUBLE PRECISION,
+    A_MIN             DOUBLE PRECISION,
+    A_MAX             DOUBLE PRECISION,
+    VOLUME            DOUBLE PRECISION,
+    B_PRICE           DOUBLE PRECISION,
+    T_TYPE            INTEGER,
+    MEASUREMENT_UNIT  INTEGER,
+    CONSTRAINT PK_PARAMS_TABLE_3A PRIMARY KEY (OBJ_TYPE, OBJ_CODE)
+);
+
+CREATE TABLE PARAMS_TABLE_3_ADD (
+    OBJ_TYPE          INTEGER NOT NULL,
+    OBJ_CODE          INTEGER NOT NULL,
+    OBJ_SUB_CODE      INTEGER,
+    NAME_FULL         VARCHAR(255),
+    NAME_SHORT        VARCHAR(30),
+    COMMENTS_FULL     VARCHAR(255),
+    COMMENTS_SHORT    VARCHAR(30),
+    N                 DOUBLE PRECISION,
+    K                 DOUBLE PRECISION,
+    A                 DOUBLE PRECISION,
+    A_MIN             DOUBLE PRECISION,
+    A_MAX             DOUBLE PRECISION,
+    VOLUME            DOUBLE PRECISION,
+    B_PRICE           DOUBLE PRECISION,
+    T_TYPE            INTEGER,
+    MEASUREMENT_UNIT  INTEGER,
+    CONSTRAINT PK_PARAMS_TABLE_3_ADD PRIMARY KEY (OBJ_TYPE, OBJ_CODE)
+);
+
+-- Tables by the ratio P/S. Each analog has several rows: the header row (the
+-- smallest TITLE, usually 0) whose VAL_n are the P/S column keys in descending
+-- order, then one data row per storey height (TITLE, ascending). The key is
+-- therefore (OBJ_TYPE, OBJ_CODE, TITLE). The column order matters: the P/S
+-- grids show every column after OBJ_TYPE and OBJ_CODE.
+CREATE TABLE V_TABLE_TYPE1 (
+    OBJ_TYPE  INTEGER NOT NULL,
+    OBJ_CODE  INTEGER NOT NULL,
+    TITLE     DOUBLE PRECISION NOT NULL,
+    VAL_1  DOUBLE PRECISION, VAL_2  DOUBLE PRECISION, VAL_3  DOUBLE PRECISION,
+    VAL_4  DOUBLE PRECISION, VAL_5  DOUBLE PRECISION, VAL_6  DOUBLE PRECISION,
+    VAL_7  DOUBLE PRECISION, VAL_8  DOUBLE PRECISION, VAL_9  DOUBLE PRECISION,
+    VAL_10 DOUBLE PRECISION, VAL_11 DOUBLE PRECISION, VAL_12 DOUBLE PRECISION,
+    VAL_13 DOUBLE PRECISION,
+    CONSTRAINT PK_V_TABLE_TYPE1 PRIMARY KEY (OBJ_TYPE, OBJ_CODE, TITLE)
+);
+
+CREATE TABLE V_TABLE_TYPE2 (
+    OBJ_TYPE  INTEGER NOT NULL,
+    OBJ_CODE  INTEGER NOT NULL,
+    TITLE     DOUBLE PRECISION NOT NULL,
+    VAL_1  DOUBLE PRECISION, VAL_2  DOUBLE PRECISION, VAL_3  DOUBLE PRECISION,
+    VAL_4  DOUBLE PRECISION, VAL_5  DOUBLE PRECISION, VAL_6  DOUBLE PRECISION,
+    VAL_7  DOUBLE PRECISION, VAL_8  DOUBLE PRECISION, VAL_9  DOUBLE PRECISION,
+    VAL_10 DOUBLE PRECISION, VAL_11 DOUBLE PRECISION, VAL_12 DOUBLE PRECISION,
+    VAL_13 DOUBLE PRECISION, VAL_14 DOUBLE PRECISION, VAL_15 DOUBLE PRECISION,
+    VAL_16 DOUBLE PRECISION,
+    CONSTRAINT PK_V_TABLE_TYPE2 PRIMARY KEY (OBJ_TYPE, OBJ_CODE, TITLE)
+);
+
+CREATE TABLE P_TABLE_TYPE1 (
+    OBJ_TYPE  INTEGER NOT NULL,
+    OBJ_CODE  INTEGER NOT NULL,
+    TITLE     DOUBLE PRECISION NOT NULL,
+    VAL_1  DOUBLE PRECISION, VAL_2  DOUBLE PRECISION, VAL_3  DOUBLE PRECISION,
+    VAL_4  DOUBLE PRECISION, VAL_5  DOUBLE PRECISION, VAL_6  DOUBLE PRECISION,
+    VAL_7  DOUBLE PRECISION, VAL_8  DOUBLE PRECISION, VAL_9  DOUBLE PRECISION,
+    VAL_10 DOUBLE PRECISION, VAL_11 DOUBLE PRECISION, VAL_12 DOUBLE PRECISION,
+    VAL_13 DOUBLE PRECISION,
+    CONSTRAINT PK_P_TABLE_TYPE1 PRIMARY KEY (OBJ_TYPE, OBJ_CODE, TITLE)
+);
+
+CREATE TABLE P_TABLE_TYPE2 (
+    OBJ_TYPE  INTEGER NOT NULL,
+    OBJ_CODE  INTEGER NOT NULL,
+    TITLE     DOUBLE PRECISION NOT NULL,
+    VAL_1  DOUBLE PRECISION, VAL_2  DOUBLE PRECISION, VAL_3  DOUBLE PRECISION,
+    VAL_4  DOUBLE PRECISION, VAL_5  DOUBLE PRECISION, VAL_6  DOUBLE PRECISION,
+    VAL_7  DOUBLE PRECISION, VAL_8  DOUBLE PRECISION, VAL_9  DOUBLE PRECISION,
+    VAL_10 DOUBLE PRECISION, VAL_11 DOUBLE PRECISION, VAL_12 DOUBLE PRECISION,
+    VAL_13 DOUBLE PRECISION, VAL_14 DOUBLE PRECISION, VAL_15 DOUBLE PRECISION,
+    VAL_16 DOUBLE PRECISION,
+    CONSTRAINT PK_P_TABLE_TYPE2 PRIMARY KEY (OBJ_TYPE, OBJ_CODE, TITLE)
+);
+
+-- Cells of the cost table drawn in bold for an analog: rows X1..X2, columns Y1..Y2.
+CREATE TABLE GOLDEN_SQUAD (
+    OBJ_TYPE  INTEGER NOT NULL,
+    OBJ_CODE  INTEGER NOT NULL,
+    X1        INTEGER,
+    Y1        INTEGER,
+    X2        INTEGER,
+    Y2        INTEGER,
+    CONSTRAINT PK_GOLDEN_SQUAD PRIMARY KEY (OBJ_TYPE, OBJ_CODE)
+);
+
+COMMIT;

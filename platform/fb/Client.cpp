@@ -1,0 +1,64 @@
+#include "platform/fb/Client.h"
+
+#include "platform/fb/Encoding.h"
+
+#include <cstring>
+
+namespace fb::detail {
+
+Firebird::IMaster* master()
+{
+    static Firebird::IMaster* m = Firebird::fb_get_master_interface();
+    return m;
+}
+
+Firebird::IUtil* util()
+{
+    static Firebird::IUtil* u = master()->getUtilInterface();
+    return u;
+}
+
+Firebird::IProvider* provider()
+{
+    static Firebird::IProvider* p = master()->getDispatcher();
+    return p;
+}
+
+Status::Status()
+    : status_(master()->getStatus()), wrapper_(status_)
+{
+}
+
+Status::~Status()
+{
+    wrapper_.dispose();
+}
+
+Error toError(Firebird::IStatus* status)
+{
+    char buffer[4096] = {};
+    util()->formatStatus(buffer, sizeof buffer - 1, status);
+    std::vector<std::intptr_t> codes;
+    // The error vector is a sequence of (kind, value) pairs ending in isc_arg_end;
+    // the codes of interest are the isc_arg_gds entries.
+    for (const std::intptr_t* v = status->getErrors(); v && *v != isc_arg_end;) {
+        const std::intptr_t kind = *v++;
+        const std::intptr_t value = *v++;
+        if (kind == isc_arg_gds)
+            codes.push_back(value);
+        else if (kind == isc_arg_cstring)
+            ++v; // length-prefixed string: kind, length, pointer
+    }
+    QString sqlState;
+    char state[FB_SQLSTATE_SIZE] = {};
+    fb_sqlstate(state, status->getErrors());
+    sqlState = QString::fromLatin1(state);
+    return Error(fromWin1251(std::string_view(buffer, std::strlen(buffer))).trimmed(), std::move(codes), sqlState);
+}
+
+Error toError(const Firebird::FbException& e)
+{
+    return toError(e.getStatus());
+}
+
+} // namespace fb::detail
