@@ -96,7 +96,7 @@ QByteArray IniFile::serialize() const
         if (!text.isEmpty())
             text += u'\n';
         if (!section.name.isEmpty() || &section != &m_sections.first())
-            text += u'[' + section.name + u"]\n";
+            text += QLatin1Char('[') + section.name + QStringLiteral("]\n");
         for (const Entry& entry : section.entries)
             text += entry.key + u'=' + quoteIfNeeded(entry.value) + u'\n';
     }

@@ -10,6 +10,15 @@ namespace sys {
 enum class WindowShow { Normal, Maximized };
 
 struct LaunchRequest {
+    LaunchRequest(QString program_ = {}, QStringList arguments_ = {}, WindowShow show_ = WindowShow::Normal,
+                  QString workingFolder_ = {})
+        : program(std::move(program_))
+        , arguments(std::move(arguments_))
+        , show(show_)
+        , workingFolder(std::move(workingFolder_))
+    {
+    }
+
     QString program;
     QStringList arguments;
     WindowShow show = WindowShow::Normal;  // honoured where the platform lets a starter choose

@@ -1,0 +1,46 @@
+#pragma once
+// Modal dialogs are run through execDialog() instead of QDialog::exec(), so
+// that tests can stand in for the person in front of the screen.
+
+#include <QDialog>
+
+namespace widgets {
+
+class DialogRunner {
+public:
+    virtual ~DialogRunner() = default;
+    // Shows the dialog modally and answers its result, as QDialog::exec().
+    virtual int exec(QDialog& dialog) = 0;
+};
+
+// The real runner: QDialog::exec().
+class QtDialogRunner : public DialogRunner {
+public:
+    int exec(QDialog& dialog) override;
+};
+
+// The runner in use: the one installed, else the real one.
+DialogRunner& dialogRunner();
+
+// Installs a runner (not owned; nullptr brings the real one back) and
+// answers the one installed before.
+DialogRunner* setDialogRunner(DialogRunner* runner);
+
+// dialogRunner().exec(dialog)
+int execDialog(QDialog& dialog);
+
+class ScopedDialogRunner {
+public:
+    explicit ScopedDialogRunner(DialogRunner& runner)
+        : m_previous(setDialogRunner(&runner))
+    {
+    }
+    ~ScopedDialogRunner() { setDialogRunner(m_previous); }
+    ScopedDialogRunner(const ScopedDialogRunner&) = delete;
+    ScopedDialogRunner& operator=(const ScopedDialogRunner&) = delete;
+
+private:
+    DialogRunner* m_previous;
+};
+
+} // namespace widgets
