@@ -1,12 +1,18 @@
 include(GoogleTest)
 
-# tx_add_test(<name> SOURCES ... LIBS ...)
+# tx_add_test(<name> [GUI] SOURCES ... LIBS ...)
 # A GoogleTest executable whose cases are registered with CTest one by one.
 # Tests run headless and find the generated databases through TX_DB_DIR.
+# GUI tests get a main() that creates a QApplication first.
 function(tx_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Qt6::Core)
+  if(ARG_GUI)
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/test_support/QtTestMain.cpp)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock Qt6::Widgets)
+  else()
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Qt6::Core)
+  endif()
   target_compile_options(${name} PRIVATE -include ${PROJECT_SOURCE_DIR}/cmake/test_support/QtPrinters.h)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

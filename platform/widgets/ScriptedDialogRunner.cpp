@@ -27,13 +27,20 @@ int ScriptedDialogRunner::exec(QDialog& dialog)
 
     // As QDialog::exec(): the result starts as Rejected and the dialog is
     // shown, so that what it does on showing has happened.
+    // The dialog is hidden again on every way out, a throwing action too.
+    struct HideOnExit {
+        QDialog& dialog;
+        ~HideOnExit()
+        {
+            if (dialog.isVisible())
+                dialog.hide();
+        }
+    } hideOnExit{dialog};
     dialog.setResult(QDialog::Rejected);
     dialog.show();
     QCoreApplication::processEvents();
     if (step.action)
         step.action(dialog);
-    if (dialog.isVisible())
-        dialog.hide();
     return step.result.value_or(dialog.result());
 }
 

@@ -151,6 +151,9 @@ void StorePrices(LetterRecord& letter, bool structure, double k,
 
 void RecalculateLetter(LetterRecord& letter, const GroupSums& sums, const ObjectRecord& object,
                        std::optional<double> deval_koeff) {
+  // The recalculation posts the letter before it takes the summary
+  // coefficient, and posting writes the defaults of the choices.
+  ApplyPostDefaults(letter);
   const bool structure = IsStructure(letter);
   double k0 = 1.0;
   if (!structure) {

@@ -76,6 +76,8 @@ void StorePrices(LetterRecord& letter, bool structure, double k,
 
 // The whole letter: steps 1 to 3 above, from the group sums of its elements
 // (ignored for a structure) and the coefficient of its depreciation period.
+// The recalculation posts the letter before step 2, so the defaults of
+// ApplyPostDefaults are in force when k is taken.
 void RecalculateLetter(LetterRecord& letter, const GroupSums& sums, const ObjectRecord& object,
                        std::optional<double> deval_koeff);
 void RecalculateLetter(LetterRecord& letter, const LetterElements& elements,

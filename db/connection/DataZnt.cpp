@@ -1,0 +1,220 @@
+#include "db/connection/DataZnt.h"
+
+#include "db/connection/ConnectionClients.h"
+#include "platform/fb/Statement.h"
+#include "platform/widgets/MessageService.h"
+
+namespace db {
+namespace {
+
+const QString kConnectError = QStringLiteral("Помилка підключення до сервера БД");
+
+} // namespace
+
+Tdata_znt_form::Tdata_znt_form(QObject* parent)
+    : QObject(parent), transaction_(std::make_unique<fb::Transaction>(attachment_, fb::TransactionOptions::program()))
+{
+    // A key that cannot be opened leaves the settings empty, so the dialog
+    // is shown at the next opening of the database.
+    sys::loadConnectionSettings(settings_);
+}
+
+Tdata_znt_form::~Tdata_znt_form()
+{
+    try {
+        transaction_->rollback();
+    } catch (...) {
+    }
+}
+
+void Tdata_znt_form::SaveConnectionSettings()
+{
+    sys::saveConnectionSettings(settings_);
+}
+
+fb::ConnectParams Tdata_znt_form::connectionParams(const sys::ConnectionSettings& s, bool useServer)
+{
+    fb::ConnectParams p;
+    p.database = useServer ? s.ServerName + QLatin1Char(':') + s.PathToBase : s.PathToBase;
+    p.user = s.UserName;
+    p.password = s.Password;
+    p.charset = QStringLiteral("WIN1251");
+    return p;
+}
+
+void Tdata_znt_form::resetConnection()
+{
+    try { transaction_->rollback(); } catch (const fb::Error&) {}
+    try { attachment_.detach(); } catch (const fb::Error&) {}
+}
+
+bool Tdata_znt_form::Connect()
+{
+    if (settings_.PathToBase.isEmpty()) {
+        if (!settingsDialog_ || !settingsDialog_())
+            return false;
+    }
+    try {
+        resetConnection();
+        attachment_ = fb::Attachment::attach(connectionParams(settings_, settings_.usesRemoteServer()));
+        transaction_->start();
+    } catch (const fb::Error&) {
+        resetConnection();
+        widgets::messages().stop(kZntCaption, kConnectError);
+    }
+    return isConnected();
+}
+
+bool Tdata_znt_form::OpenDatabase()
+{
+    if (!Connect())
+        return false;
+
+    const std::optional<QString> name = customerName();
+    if ((!name || name->isEmpty()) && customerDialog_)
+        customerDialog_();
+
+    if (!clients_)
+        return true;
+    progress_ = 0;
+    countingProgress_ = true;
+    clients_->showProgress(std::max(1, clients_->datasetsToOpen() - 1));
+    auto fail = [this] {
+        countingProgress_ = false;
+        Disconnect();
+        clients_->hideProgress();
+        return false;
+    };
+    if (!clients_->openObjectBase())
+        return fail();
+    if (!clients_->openAddressDirectories())
+        return fail();
+    countingProgress_ = false;
+    clients_->hideProgress();
+    clients_->prepareReferenceTables();
+    return true;
+}
+
+void Tdata_znt_form::datasetOpened()
+{
+    if (countingProgress_ && clients_)
+        clients_->stepProgress(++progress_);
+}
+
+void Tdata_znt_form::Disconnect()
+{
+    if (!isConnected())
+        return;
+    if (clients_) {
+        if (clients_->isEditingObject())
+            clients_->closeEditedObject(); // releases the lock
+        clients_->closeObjectList();
+        clients_->closeAddressDirectories();
+    }
+    // The shared transaction commits when it is stopped.
+    try { transaction_->commit(); } catch (const fb::Error&) {}
+    resetConnection();
+}
+
+bool Tdata_znt_form::CanLeaveEdit()
+{
+    if (clients_ && clients_->isEditingObject())
+        return clients_->confirmLeavePage();
+    return true;
+}
+
+bool Tdata_znt_form::CloseDatabase()
+{
+    const bool canLeave = CanLeaveEdit();
+    if (canLeave)
+        Disconnect();
+    return canLeave;
+}
+
+bool Tdata_znt_form::ApplyChanges()
+{
+    const bool saved = clients_ && clients_->isEditingObject() && clients_->saveObjectChanges();
+    commit();
+    return saved;
+}
+
+void Tdata_znt_form::CancelChanges()
+{
+    if (clients_ && clients_->isEditingObject())
+        clients_->cancelObjectChanges();
+}
+
+void Tdata_znt_form::SetChangesPending(bool flag)
+{
+    if (flag == changesPending_)
+        return;
+    changesPending_ = flag;
+    if (clients_)
+        clients_->changesPendingChanged(flag);
+    emit changesPendingChanged(flag);
+}
+
+void Tdata_znt_form::commit()
+{
+    if (transaction_->isActive())
+        transaction_->commit();
+}
+
+int Tdata_znt_form::OtherAttachmentsCount()
+{
+    if (!isConnected())
+        return 0;
+    return static_cast<int>(attachment_.attachedUserNames().size()) - 1;
+}
+
+QString Tdata_znt_form::GetDatabaseVersion()
+{
+    if (!isConnected())
+        return kNotOpenText;
+    try {
+        const bool hasTable = fb::exists(*transaction_,
+            QStringLiteral("select 1 from RDB$RELATIONS where RDB$RELATION_NAME = 'VERSION_INFO'"));
+        if (!hasTable)
+            return QStringLiteral("1.1");
+        const auto rows = fb::selectRows(*transaction_, QStringLiteral("select MAJOR_VERSION, MINOR_VERSION from VERSION_INFO"));
+        if (rows.empty())
+            return QStringLiteral("1.1");
+        return QStringLiteral("%1.%2").arg(rows[0][0].toInt()).arg(rows[0][1].toInt());
+    } catch (const fb::Error&) {
+        return QStringLiteral("1.1");
+    }
+}
+
+QString Tdata_znt_form::GetVersionText()
+{
+    const QString db = GetDatabaseVersion();
+    return db == kNotOpenText ? QStringLiteral("2.0") : QStringLiteral("2.0.") + db;
+}
+
+std::optional<QString> Tdata_znt_form::customerName()
+{
+    if (!isConnected())
+        return std::nullopt;
+    try {
+        const QVariant v = fb::selectValue(*transaction_, QStringLiteral("select first 1 CUSTOMER_NAME from VERSION_INFO"));
+        return v.isValid() ? std::optional<QString>(v.toString()) : std::optional<QString>(QString());
+    } catch (const fb::Error&) {
+        return std::nullopt;
+    }
+}
+
+bool Tdata_znt_form::saveCustomerName(const QString& name)
+{
+    if (!isConnected())
+        return false;
+    try {
+        fb::execute(*transaction_, QStringLiteral("update VERSION_INFO set CUSTOMER_NAME = :NAME"), {{QStringLiteral("NAME"), name}});
+        commit();
+        return true;
+    } catch (const fb::Error& e) {
+        widgets::messages().stop(kAppCaption, QStringLiteral("Виникла помилка - ") + e.message());
+        return false;
+    }
+}
+
+} // namespace db

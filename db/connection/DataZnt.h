@@ -1,0 +1,99 @@
+#pragma once
+// The connection data module: one attachment and one read-committed,
+// record-version, no-wait transaction that serve every dataset of the
+// program; the connection settings; the sequences that open and close the
+// database; the pending-changes flag; the signed-in executor; the version
+// texts.
+
+#include "platform/fb/Attachment.h"
+#include "platform/fb/Transaction.h"
+#include "platform/sys/ConnectionSettings.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace db {
+
+class ConnectionClients;
+
+inline const QString kZntCaption = QStringLiteral("ЗНТ оцінювача");
+inline const QString kAppCaption = QStringLiteral("ЗНТ Vavezeruv");
+inline const QString kNotOpenText = QStringLiteral("База не відкрита");
+
+class Tdata_znt_form : public QObject {
+    Q_OBJECT
+public:
+    // Loads the connection settings from the settings store.
+    explicit Tdata_znt_form(QObject* parent = nullptr);
+    ~Tdata_znt_form() override;
+
+    void setClients(ConnectionClients* clients) { clients_ = clients; }
+
+    sys::ConnectionSettings& settings() { return settings_; }
+    void SaveConnectionSettings();
+
+    // Database name and parameters as the settings describe them (a server
+    // name of two or more characters means a remote server).
+    static fb::ConnectParams connectionParams(const sys::ConnectionSettings& s, bool useServer);
+
+    bool Connect();
+    bool OpenDatabase();
+    void Disconnect();
+    bool CanLeaveEdit();
+    bool CloseDatabase();
+    bool ApplyChanges();
+    void CancelChanges();
+
+    bool ChangesPending() const { return changesPending_; }
+    void SetChangesPending(bool flag);
+
+    int OtherAttachmentsCount();
+    QString GetDatabaseVersion();
+    QString GetVersionText();
+
+    // The version record's bureau name (VERSION_INFO.CUSTOMER_NAME).
+    std::optional<QString> customerName();
+    bool saveCustomerName(const QString& name); // posts and commits
+
+    // The signed-in executor; both keep their values after the database closes.
+    int CurrentExecutorCode = 0;
+    int CurrentRights = 0;
+
+    bool isConnected() const { return attachment_.isAttached(); }
+    fb::Attachment& attachment() { return attachment_; }
+    fb::Transaction& transaction() { return *transaction_; }
+    // Commits the shared transaction if it is active.
+    void commit();
+
+    // Datasets opened while OpenDatabase runs step the progress bar.
+    void datasetOpened();
+
+    // Asks for the settings when none are stored; the dialog is given by the
+    // program (tests script it). Answers whether the dialog ended with OK.
+    using SettingsDialog = std::function<bool()>;
+    void setSettingsDialog(SettingsDialog dialog) { settingsDialog_ = std::move(dialog); }
+    // Asks for the bureau's name while the version record has none.
+    using CustomerDialog = std::function<void()>;
+    void setCustomerDialog(CustomerDialog dialog) { customerDialog_ = std::move(dialog); }
+
+signals:
+    void changesPendingChanged(bool pending);
+
+private:
+    void resetConnection();
+
+    sys::ConnectionSettings settings_;
+    fb::Attachment attachment_;
+    std::unique_ptr<fb::Transaction> transaction_;
+    ConnectionClients* clients_ = nullptr;
+    SettingsDialog settingsDialog_;
+    CustomerDialog customerDialog_;
+    bool changesPending_ = false;
+    bool countingProgress_ = false;
+    int progress_ = 0;
+};
+
+} // namespace db
