@@ -1,15 +1,15 @@
--- Reference base (read only for the workstation; filled by the tools).
+-- Reference base (read only for the workstation, filled by the tools).
 --
 -- Construction-element codes (CONSTR_CODE, a whole number in a double):
 --   code = X * 10 000 000 + a * 100 000 + b * 1000 + c
--- X is the element class (the code of the class's type letter in code page 1251,
+-- X is the element class (the code of the class’s type letter in code page 1251,
 -- or 7000 + the code of its second letter for two-letter types). A code whose
--- remainder modulo 1000 is 0 is a group; other codes are elements.
+-- remainder modulo 1000 is 0 is a group, other codes are elements.
 --
 -- The thirteen element groups of a letter are the classes below. A code belongs
--- to class X (one-letter types) when X * 10^7 <= code < (X + 1) * 10^7. Class 7
--- gathers every two-letter type (X = 7000 .. 7999, 7 * 10^10 <= code < 8 * 10^10)
--- and also X = 7 itself (7 * 10^7 <= code < 8 * 10^7).
+-- to class X (one-letter types) when X * 10 000 000 <= code < (X + 1) * 10 000 000. Class 7
+-- gathers every two-letter type (X = 7000 .. 7999, 7 * 10 000 000 000 <= code < 8 * 10 000 000 000)
+-- and also X = 7 itself (7 * 10 000 000 <= code < 8 * 10 000 000).
 --
 --   group                                   class  code range
 --   Фундаменти та цоколь                     192    1 920 000 000 .. 1 929 999 999
@@ -107,7 +107,7 @@ CREATE TABLE ELEMENTS_DICTIONARY (
 
 -- Analog base ----------------------------------------------------------------
 
--- One row per analog; (OBJ_TYPE, OBJ_CODE) is the analog's key everywhere.
+-- One row per analog, (OBJ_TYPE, OBJ_CODE) is the analog’s key everywhere.
 CREATE TABLE MAIN (
     OBJ_TYPE            INTEGER NOT NULL,
     OBJ_CODE            INTEGER NOT NULL,
@@ -127,7 +127,7 @@ CREATE TABLE MAIN (
 );
 
 -- Construction elements of an analog with their specific weights. PRICE is the
--- analog's unit cost of the element; when it is null the dictionary's PRICE_MIN
+-- analog’s unit cost of the element, when it is null the dictionary’s PRICE_MIN
 -- stands in. PERCENTAGE is the weight for an analog without sectors,
 -- PERCENTAGE_S1..S4 the weights for the four sectors of a 16-column P/S table.
 -- Names, printed code, unit and material come from ELEMENTS_DICTIONARY.
@@ -174,7 +174,7 @@ CREATE TABLE ANALOG_ADDITIONALS (
 );
 
 -- Parameter tables "Таблиця 3", "Таблиця 3а", "Таблиця 3 додат.": one row per
--- analog each; together they are the list of potential analogs.
+-- analog each, together they are the list of potential analogs.
 CREATE TABLE PARAMS_TABLE_3 (
     OBJ_TYPE          INTEGER NOT NULL,
     OBJ_CODE          INTEGER NOT NULL,

@@ -1,5 +1,5 @@
 -- Directories the bureau maintains itself: addresses, building names, checking
--- persons, owners, executors; and the version record.
+-- persons, owners, executors, and the version record.
 --
 -- There are deliberately no foreign keys between the address directories nor
 -- from objects to them: the replenish tool refills each address table on its
@@ -52,7 +52,7 @@ CREATE TABLE SUPERVISERS (
     CONSTRAINT PK_SUPERVISERS PRIMARY KEY (CODE)
 );
 
--- Owners: OWNER_TYPE 1 private person, 2 legal entity; codes are numbered
+-- Owners: OWNER_TYPE 1 private person, 2 legal entity, codes are numbered
 -- separately for the two kinds.
 CREATE TABLE OWNER (
     OWNER_TYPE  INTEGER NOT NULL,
@@ -65,7 +65,7 @@ CREATE TABLE OWNER (
 );
 
 -- Executors (appraisers who sign in). PASSWORDS holds a salted slow hash
--- (argon2id string); a short plain value left by an older database is accepted
+-- (argon2id string), a short plain value left by an older database is accepted
 -- once by the sign-in and re-hashed. RIGHTS_FLAG: 1 administrator, 0 user.
 CREATE TABLE EXECUTORS (
     CODE         INTEGER NOT NULL,
@@ -76,7 +76,7 @@ CREATE TABLE EXECUTORS (
 );
 
 -- The version record: exactly one row. CUSTOMER_NAME is the name of the bureau
--- that owns this copy; it is asked for at the first opening.
+-- that owns this copy, it is asked for at the first opening.
 CREATE TABLE VERSION_INFO (
     MAJOR_VERSION  INTEGER NOT NULL,
     MINOR_VERSION  INTEGER NOT NULL,

@@ -9,7 +9,7 @@
 -- before the letter rows they belong to, and the migrator posts element notes
 -- before the element rows. The triggers at the end keep them tied to their
 -- letter instead: deleting a letter deletes its rows, renaming a letter (or
--- moving it) carries them along, and an element's note follows its element.
+-- moving it) carries them along, and an element’s note follows its element.
 --
 -- No foreign keys lead from the objects to the directories (addresses,
 -- executors, checking persons, owners, building names): the programs check
@@ -205,7 +205,7 @@ COMMIT;
 -- Keeping letter-level rows with their letter ---------------------------------
 --
 -- When OBJ.ID_OBJ changes, the foreign keys above and these triggers may both
--- move the same rows; whichever runs second finds nothing left under the old
+-- move the same rows, whichever runs second finds nothing left under the old
 -- key, so the two never conflict.
 
 SET TERM ^ ;

@@ -1,9 +1,9 @@
 -- Views of the reference base. All are read only.
 --
--- The element views split the analog elements by element group; a group is a
+-- The element views split the analog elements by element group, a group is a
 -- class of element codes (see 010_reference_tables.sql for the classes and
--- their code ranges). PRICE is the analog's own unit cost of the element, or
--- the dictionary's PRICE_MIN when the analog gives none.
+-- their code ranges). PRICE is the analog’s own unit cost of the element, or
+-- the dictionary’s PRICE_MIN when the analog gives none.
 
 CREATE VIEW NDI_MAIN_VIEW (
     OBJ_TYPE, OBJ_CODE, OBJ_SUB_CODE, NAME_FULL, NAME_SHORT, PRICE, VOLUME,

@@ -3,7 +3,7 @@
 --
 -- Every update trigger finds the base row by the OLD key, so an edit that
 -- changes a key (a new object identifier, a renamed letter, a replaced element,
--- another owner in a link) moves the row instead of inserting a new one; the
+-- another owner in a link) moves the row instead of inserting a new one, the
 -- triggers of 030_object_tables.sql then carry the rows that hang below it.
 --
 -- Columns taken from directories and reference tables are for display only:
@@ -526,7 +526,7 @@ SELECT A.ID_OBJ, A.OBJ_SUB_CODE, A.CODE_ADDITION, A.VOLUME, A.PERIMETER, A.AREA,
   FROM OBJECT_ADDITIONALS A
   LEFT JOIN ADDITIONALS_DICTIONARY K ON K.CODE = A.CODE_ADDITION;
 
--- Owner links of an object with the owner's record.
+-- Owner links of an object with the owner’s record.
 CREATE VIEW OBJECTS_OWNER (
     ID_OBJ, OWNER_TYPE, OWNER_CODE, OWNER_PERSENT,
     OWNER_NAME, OWNER_YEAR, EDRPO_ZKPO, OWNER_IIN
@@ -625,7 +625,7 @@ BEGIN
 END^
 
 -- OBJECTS_VIEW -> OBJECTS and its notes row in OBJECTS_TECH_NOT. On a key
--- change the letter's trigger has already moved the notes row to the new key.
+-- change the letter’s trigger has already moved the notes row to the new key.
 
 CREATE TRIGGER OBJECTS_VIEW_BI FOR OBJECTS_VIEW
 ACTIVE BEFORE INSERT POSITION 0

@@ -49,28 +49,28 @@ END^
 --
 -- 1. Whatever a previous analog brought is removed (DEL_ANALOG).
 -- 2. Every element of the analog becomes an element row of the letter:
---      PRICE_OLD = PRICE_NEW = UNITARY_PRICE_OLD = the analog's unit cost
---        (its own PRICE, else the dictionary's PRICE_MIN, else 0);
---      PERCENTAGE_OLD = the analog's weight for NUMBER_SECTOR (1..4 take
---        PERCENTAGE_S1..S4, falling back to PERCENTAGE when that is null;
---        any other sector takes PERCENTAGE), null counting as 0;
---      USER_KOEFF = 1; KOEFF = 1, except in the foundation group (class 192)
---        where KOEFF = the letter's BASEMENT_HEIGHT (1 when null), as the
---        workstation's foundation rule gives for a row without facing;
---      PERCENTAGE_NEW = round(KOEFF * PERCENTAGE_OLD * 100) / 100;
---      UNITARY_PRICE = KOEFF * PRICE_OLD;
+--      PRICE_OLD = PRICE_NEW = UNITARY_PRICE_OLD = the analog’s unit cost
+--        (its own PRICE, else the dictionary’s PRICE_MIN, else 0),
+--      PERCENTAGE_OLD = the analog’s weight for NUMBER_SECTOR (1..4 take
+--        PERCENTAGE_S1..S4, falling back to PERCENTAGE when that is null,
+--        any other sector takes PERCENTAGE), null counting as 0,
+--      USER_KOEFF = 1, KOEFF = 1, except in the foundation group (class 192)
+--        where KOEFF = the letter’s BASEMENT_HEIGHT (1 when null), as the
+--        workstation’s foundation rule gives for a row without facing,
+--      PERCENTAGE_NEW = round(KOEFF * PERCENTAGE_OLD * 100) / 100,
+--      UNITARY_PRICE = KOEFF * PRICE_OLD,
 --      PERCENTAGE_ADD = round(PERCENTAGE_NEW * 100 * 100 / T) / 100 with T the
---        sum of PERCENTAGE_NEW over the copied rows (= PERCENTAGE_NEW when T = 0);
---      WEAR_PERCENTAGE = WEAR_PERC (0 when null);
---      WEAR_PERCENTAGE_RES = PERCENTAGE_ADD * WEAR_PERCENTAGE / 100;
---      ANALOG_FLAG = 1 (row taken from an analog); WILLINGNESS_PERCENTAGE = 100;
+--        sum of PERCENTAGE_NEW over the copied rows (= PERCENTAGE_NEW when T = 0),
+--      WEAR_PERCENTAGE = WEAR_PERC (0 when null),
+--      WEAR_PERCENTAGE_RES = PERCENTAGE_ADD * WEAR_PERCENTAGE / 100,
+--      ANALOG_FLAG = 1 (row taken from an analog), WILLINGNESS_PERCENTAGE = 100,
 --      FACING_CODE, PERC and NEW_COUNT stay null.
 --    Rounding is to the nearest, ties to even.
--- 3. The analog's extensions become the letter's extensions and its notes
---    become the letter's elements counted "в тому числі".
+-- 3. The analog’s extensions become the letter’s extensions and its notes
+--    become the letter’s elements counted "в тому числі".
 -- 4. ANALOGS_ADDS receives the chosen analog (sub-code, volume and distance
---    from the letter's ANALOG_SUB_CODE, ANALOG_VOLUME, ANALOG_DELTA when the
---    letter already names this analog, otherwise the analog's own sub-code and
+--    from the letter’s ANALOG_SUB_CODE, ANALOG_VOLUME, ANALOG_DELTA when the
+--    letter already names this analog, otherwise the analog’s own sub-code and
 --    volume) and then the runners-up k = 2..5 whose code A_C_k is not null and
 --    not 0, each with section TYPE_ANALOG, sub-code A_S_C_k (0 stored as null),
 --    VOL_k and DEL_k. An analog already listed is not listed twice.
@@ -237,9 +237,9 @@ END^
 
 -- Element classes of the dictionary. IN_PARAM below 1000 is a class code
 -- (192 .. 208, or 7 for the two-letter types, see 010_reference_tables.sql):
--- the codes X * 10^7 .. (X + 1) * 10^7, and for X below 10 also
--- X * 10^10 .. (X + 1) * 10^10. IN_PARAM of 1000 or more is a dictionary group
--- code G with n trailing zeros: the codes G .. G + 10^n (the upper end excluded).
+-- the codes X * 10 000 000 .. (X + 1) * 10 000 000, and for X below 10 also
+-- X * 10 000 000 000 .. (X + 1) * 10 000 000 000. IN_PARAM of 1000 or more is a dictionary group
+-- code G with n trailing zeros: the codes G .. G + 10 to the power n (the upper end excluded).
 CREATE PROCEDURE ELEMENT_CLASS_RANGE (IN_PARAM DOUBLE PRECISION)
 RETURNS (LO DOUBLE PRECISION, HI DOUBLE PRECISION)
 AS

@@ -3,28 +3,28 @@
 --
 -- Choices made here for values whose meaning is ours:
 --   OWNER_STR    the owners of the object on one line, in owner type and code
---                order: OWNER_NAME + " - " + share, entries separated by "; ";
---                owners with an empty name are left out; the share a/b is
+--                order: OWNER_NAME + " - " + share, entries separated by a semicolon
+--                and a blank. Owners with an empty name are left out. The share a/b is
 --                stored as the number a.b and shown as "a/b" (1.2 -> "1/2",
 --                1 -> "1", no share -> ""). Cut to 1024 characters at an entry.
---   NAME_ZOV     the bureau's name, VERSION_INFO.CUSTOMER_NAME.
+--   NAME_ZOV     the bureau’s name, VERSION_INFO.CUSTOMER_NAME.
 --   P_SUMA_HOUSE, P_SUMA_CONSTR  1 = sum letters that belong to one building:
 --                letters of the same kind whose first character is the same
 --                letter in either case (house А with its extensions а1, А2) give
---                one row; P_SUMA_HOUSE applies to kind 1, P_SUMA_CONSTR to kinds
---                2 and 3; any other value lists every letter on its own row.
+--                one row, P_SUMA_HOUSE applies to kind 1, P_SUMA_CONSTR to kinds
+--                2 and 3, any other value lists every letter on its own row.
 --   PURPOSE_CODE_NORMAL  the purpose of the building a letter belongs to (the
 --                main letter of its group above: the shortest letter, then the
 --                first in order), so that extensions sort with their house.
---   ALL_C        1 = every settlement of the district; any other value = the
+--   ALL_C        1 = every settlement of the district, any other value = the
 --                settlement C_CODE only. D1 .. D2 bound CALCULATION_DATE (dates
---                compared, both ends included; a null end leaves that side open).
+--                compared, both ends included, a null end leaves that side open).
 --   IS_FULL_NAME 0 = full names, 1 = short names (the workstation passes its
 --                name setting minus one). P_TYPE_NAME 1 = full, 2 = short.
 --   Equipment    (GET_MATERILAS_FOR_OBJECTS, GET_DESCRIPTION_FOR_OBJECTS) is
---                read from the letter's elements of the engineering (207) and
+--                read from the letter’s elements of the engineering (207) and
 --                additional equipment (208) classes by words in their names and
---                in the names of their dictionary groups; see LETTER_EQUIPMENT.
+--                in the names of their dictionary groups, see LETTER_EQUIPMENT.
 
 SET TERM ^ ;
 
@@ -78,24 +78,24 @@ BEGIN
 END^
 
 -- Engineering equipment of one letter, read from its elements of classes 207
--- and 208. A flag is 1 when some element's name, or the name of its dictionary
+-- and 208. A flag is 1 when some element’s name, or the name of its dictionary
 -- group (the code rounded down to 100000 or to 1000), contains the words below
--- (case-insensitive); a count adds the quantities (NEW_COUNT, 1 when empty or 0)
+-- (case-insensitive), a count adds the quantities (NEW_COUNT, 1 when empty or 0)
 -- of the elements whose own name matches.
 --   ELECTRIC        "електр"
 --   WATER_COLD      "водопостач" or "водопровід", without "гаряч"
 --   WATER_HOT       "гаряч"
 --   SEWERAGE_CITY   "каналіз" with "міськ" or "централ"
 --   SEWERAGE_INT    "каналіз" without "міськ" and "централ"
---   VENTILATION     "вентиляц";  TELEVISION "телебач" or "антен"
---   TELEPHONE       "телефон";   RADIO "радіо";  GAS "газ"
+--   VENTILATION     "вентиляц",  TELEVISION "телебач" or "антен"
+--   TELEPHONE       "телефон",   RADIO "радіо",  GAS "газ"
 --   HEATING         "опален", "котел", "котл" or "котельн"
---   counts: BOILER_ROOM_INT "котельн" with "вбудов" or "внутр";
---   BOILER_ROOM_EXT "котельн" otherwise; BOILERS_CAST_IRON "котел"/"котл"
---   (not "котельн") with "чавун"; BOILERS_IRON the same with "сталев" or
---   "залізн"; TOILETS "убиральн", "туалет" or "унітаз"; BATHROOM_ELECRTIC "ванн"
---   with "електр"; BATHROOM_SOLID "ванн" with "тверд" or "дров";
---   BATHROOM_NO_GEYSER "ванн" with "без"; ELEVATORS "ліфт".
+--   counts: BOILER_ROOM_INT "котельн" with "вбудов" or "внутр",
+--   BOILER_ROOM_EXT "котельн" otherwise, BOILERS_CAST_IRON "котел"/"котл"
+--   (not "котельн") with "чавун", BOILERS_IRON the same with "сталев" or
+--   "залізн", TOILETS "убиральн", "туалет" or "унітаз", BATHROOM_ELECRTIC "ванн"
+--   with "електр", BATHROOM_SOLID "ванн" with "тверд" or "дров",
+--   BATHROOM_NO_GEYSER "ванн" with "без", ELEVATORS "ліфт".
 CREATE PROCEDURE LETTER_EQUIPMENT (P_ID_OBJ DOUBLE PRECISION, P_SUB_CODE VARCHAR(32))
 RETURNS (
     ELECTRIC INTEGER, WATER_COLD INTEGER, WATER_HOT INTEGER,
@@ -182,7 +182,7 @@ BEGIN
     SUSPEND;
 END^
 
--- The materials of a letter's elements whose codes lie in LO .. HI (upper end
+-- The materials of a letter’s elements whose codes lie in LO .. HI (upper end
 -- excluded) and, when P_NAME_PART is given, whose name contains it: distinct
 -- names in element-code order, separated by ", ", cut to 255 characters at a
 -- name. An element without a material contributes its own name.
@@ -282,14 +282,14 @@ END^
 
 -- The letters of one object with everything a valuation act prints. See the
 -- head of this file for the summation of letters (P_SUMA_HOUSE, P_SUMA_CONSTR)
--- and PURPOSE_CODE_NORMAL. A summed row has: OBJ_SUB_CODE the group's letters
--- joined by ", " (shortest first, then in order; cut to 128 characters); the
+-- and PURPOSE_CODE_NORMAL. A summed row has: OBJ_SUB_CODE the group’s letters
+-- joined by ", " (shortest first, then in order, cut to 128 characters), the
 -- sums of VOLUME, of every area column (AREA_BASEMENT .. AREA_ALL,
--- ADJUST_AREA_BASEMENT), of REBUILD_PRICE and of INVENT_PRICE; WEAR_PERCENTAGE
--- the mean weighted by REBUILD_PRICE, rounded to a whole number; DEVAL_KOEFF the
+-- ADJUST_AREA_BASEMENT), of REBUILD_PRICE and of INVENT_PRICE, WEAR_PERCENTAGE
+-- the mean weighted by REBUILD_PRICE, rounded to a whole number, DEVAL_KOEFF the
 -- mean weighted by REBUILD_PRICE (so REBUILD_PRICE * DEVAL_KOEFF is the sum of
--- the letters' products); every other column from the main letter. Both weighted
--- means keep the main letter's value when the group's REBUILD_PRICE sums to 0.
+-- the letters’ products), every other column from the main letter. Both weighted
+-- means keep the main letter’s value when the group’s REBUILD_PRICE sums to 0.
 CREATE PROCEDURE GET_OBJECTS (
     P_CODE         DOUBLE PRECISION,
     P_SUMA_HOUSE   INTEGER,
@@ -496,7 +496,7 @@ BEGIN
         SUMMED = IIF((B_TYPE = 1 AND P_SUMA_HOUSE = 1)
                      OR (B_TYPE IN (2, 3) AND P_SUMA_CONSTR = 1), 1, 0);
 
-        -- the purpose of the group's main letter
+        -- the purpose of the group’s main letter
         PURPOSE_CODE_NORMAL = (SELECT FIRST 1 M.PURPOSE_CODE FROM OBJECTS M
                                 WHERE M.ID_OBJ = :P_CODE
                                   AND M.B_TYPE IS NOT DISTINCT FROM :B_TYPE
@@ -559,7 +559,7 @@ BEGIN
 END^
 
 -- The objects of district D_CODE valued (CALCULATION_DATE) from D1 to D2, in
--- settlement, street, house number and identifier order; ALL_C as above.
+-- settlement, street, house number and identifier order, ALL_C as above.
 CREATE PROCEDURE GET_SUM_OBJECTS (
     D_CODE  INTEGER,
     ALL_C   INTEGER,
@@ -653,11 +653,11 @@ END^
 
 -- Per letter of object P_CODE (in kind and letter order) the figures of the
 -- characteristic and the materials of its main elements:
---   M_FOUND, M_WALL, M_ROOF, M_OVERLAP, M_FLOOR the materials of the letter's
+--   M_FOUND, M_WALL, M_ROOF, M_OVERLAP, M_FLOOR the materials of the letter’s
 --   foundation (class 192), wall (193), roof (196), ceiling (194) and floor
---   (195) elements; M_STEPS the materials of any element whose name contains
---   "сход" (stairs, steps); see LETTER_MATERIALS. M_ELECRTIC .. M_HEATING are
---   "так" or "ні" by LETTER_EQUIPMENT (water supply: cold or hot; sewerage:
+--   (195) elements, M_STEPS the materials of any element whose name contains
+--   "сход" (stairs, steps), see LETTER_MATERIALS. M_ELECRTIC .. M_HEATING are
+--   "так" or "ні" by LETTER_EQUIPMENT (water supply: cold or hot, sewerage:
 --   city or local).
 CREATE PROCEDURE GET_MATERILAS_FOR_OBJECTS (P_CODE DOUBLE PRECISION, IS_FULL_NAME INTEGER)
 RETURNS (
@@ -684,6 +684,8 @@ RETURNS (
     M_HEATING         VARCHAR(3)
 )
 AS
+DECLARE YES_TEXT VARCHAR(3) = 'так';
+DECLARE NO_TEXT VARCHAR(3) = 'ні';
 DECLARE FULL_NAMES INTEGER;
 DECLARE E_ELECTRIC INTEGER;
 DECLARE E_COLD INTEGER;
@@ -714,19 +716,19 @@ BEGIN
         SELECT ELECTRIC, WATER_COLD, WATER_HOT, SEWERAGE_CITY, SEWERAGE_INT, GAS, HEATING
           FROM LETTER_EQUIPMENT(:P_CODE, :OBJ_SUB_CODE)
           INTO :E_ELECTRIC, :E_COLD, :E_HOT, :E_SEW_CITY, :E_SEW_INT, :E_GAS, :E_HEATING;
-        M_ELECRTIC = IIF(E_ELECTRIC = 1, 'так', 'ні');
-        M_WATER_SUPPLY = IIF(E_COLD = 1 OR E_HOT = 1, 'так', 'ні');
-        M_SEWERAGE = IIF(E_SEW_CITY = 1 OR E_SEW_INT = 1, 'так', 'ні');
-        M_GAS = IIF(E_GAS = 1, 'так', 'ні');
-        M_HEATING = IIF(E_HEATING = 1, 'так', 'ні');
+        M_ELECRTIC = IIF(E_ELECTRIC = 1, YES_TEXT, NO_TEXT);
+        M_WATER_SUPPLY = IIF(E_COLD = 1 OR E_HOT = 1, YES_TEXT, NO_TEXT);
+        M_SEWERAGE = IIF(E_SEW_CITY = 1 OR E_SEW_INT = 1, YES_TEXT, NO_TEXT);
+        M_GAS = IIF(E_GAS = 1, YES_TEXT, NO_TEXT);
+        M_HEATING = IIF(E_HEATING = 1, YES_TEXT, NO_TEXT);
         SUSPEND;
     END
 END^
 
 -- The equipment description of one letter: always one row. M_INVENT_DATE is
--- the object's date of inventory; the flags are "так" or "ні" and the counts
--- whole numbers by LETTER_EQUIPMENT (a null or unknown letter gives "ні" and 0);
--- M_CLASS_OBJECT is the name of the letter's purpose (TYPES), full or short by
+-- the object’s date of inventory, the flags are "так" or "ні" and the counts
+-- whole numbers by LETTER_EQUIPMENT (a null or unknown letter gives "ні" and 0),
+-- M_CLASS_OBJECT is the name of the letter’s purpose (TYPES), full or short by
 -- P_TYPE_NAME, cut to 32 characters.
 CREATE PROCEDURE GET_DESCRIPTION_FOR_OBJECTS (
     P_CODE       DOUBLE PRECISION,
@@ -757,6 +759,8 @@ RETURNS (
     M_CLASS_OBJECT        VARCHAR(32)
 )
 AS
+DECLARE YES_TEXT VARCHAR(3) = 'так';
+DECLARE NO_TEXT VARCHAR(3) = 'ні';
 DECLARE E_ELECTRIC INTEGER;
 DECLARE E_COLD INTEGER;
 DECLARE E_HOT INTEGER;
@@ -781,16 +785,16 @@ BEGIN
            :M_BOILER_ROOM_INT, :M_BOILER_ROOM_EXT, :M_BOILERS_CAST_IRON, :M_BOILERS_IRON,
            :M_TOILETS, :M_BATHROOM_ELECRTIC, :M_BATHROOM_SOLID, :M_BATHROOM_NO_GEYSER,
            :M_ELEVATORS;
-    M_ELECRTIC = IIF(E_ELECTRIC = 1, 'так', 'ні');
-    M_WATER_SUPPLY_COLD = IIF(E_COLD = 1, 'так', 'ні');
-    M_WATER_SUPPLY_HOT = IIF(E_HOT = 1, 'так', 'ні');
-    M_SEWERAGE_CITY = IIF(E_SEW_CITY = 1, 'так', 'ні');
-    M_SEWERAGE_INT = IIF(E_SEW_INT = 1, 'так', 'ні');
-    M_VENTILATION = IIF(E_VENT = 1, 'так', 'ні');
-    M_TELEVISION = IIF(E_TV = 1, 'так', 'ні');
-    M_TELEPHONE = IIF(E_PHONE = 1, 'так', 'ні');
-    M_RADIO = IIF(E_RADIO = 1, 'так', 'ні');
-    M_GAS = IIF(E_GAS = 1, 'так', 'ні');
+    M_ELECRTIC = IIF(E_ELECTRIC = 1, YES_TEXT, NO_TEXT);
+    M_WATER_SUPPLY_COLD = IIF(E_COLD = 1, YES_TEXT, NO_TEXT);
+    M_WATER_SUPPLY_HOT = IIF(E_HOT = 1, YES_TEXT, NO_TEXT);
+    M_SEWERAGE_CITY = IIF(E_SEW_CITY = 1, YES_TEXT, NO_TEXT);
+    M_SEWERAGE_INT = IIF(E_SEW_INT = 1, YES_TEXT, NO_TEXT);
+    M_VENTILATION = IIF(E_VENT = 1, YES_TEXT, NO_TEXT);
+    M_TELEVISION = IIF(E_TV = 1, YES_TEXT, NO_TEXT);
+    M_TELEPHONE = IIF(E_PHONE = 1, YES_TEXT, NO_TEXT);
+    M_RADIO = IIF(E_RADIO = 1, YES_TEXT, NO_TEXT);
+    M_GAS = IIF(E_GAS = 1, YES_TEXT, NO_TEXT);
 
     SELECT IIF(:P_TYPE_NAME = 2, TP.NAME_SHORT, TP.NAME_FULL)
       FROM OBJECTS L

@@ -151,11 +151,14 @@ void Navigator::trigger(NavButton which)
     struct RefreshOnExit {
         Navigator* bar;
         ~RefreshOnExit() { bar->refreshButtons(); }
-    } refreshOnExit{this};
-    if (const auto custom = m_actions.value(which))
-        custom();
-    else
-        runSourceAction(which);
+    };
+    {
+        RefreshOnExit refreshOnExit{this};
+        if (const auto custom = m_actions.value(which))
+            custom();
+        else
+            runSourceAction(which);
+    }
     emit triggered(which);
 }
 

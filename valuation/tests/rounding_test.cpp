@@ -1,5 +1,6 @@
 #include <cfenv>
 #include <cmath>
+#include <limits>
 
 #include <gtest/gtest.h>
 

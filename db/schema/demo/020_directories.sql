@@ -219,8 +219,8 @@ INSERT INTO STREETS (DISTRICT_CODE, CITY_CODE, CODE, NAME) VALUES (6, 3, 4, 'в�
 -- searched by parameters and purpose 7 is priced from the dictionary, so their
 -- keywords are not used by the search. "Голубятня" matches no analog;
 -- "Будівля господарська" has no keyword and lists every analog of its purpose.
-INSERT INTO OBJ_NAMES (CODE, NAME, TYPE_OBJ, FORM_OBJ, ANALOG_OBJ) VALUES (1, 'Житловий будинок', 1, 1, 'Житловий будинок');
-INSERT INTO OBJ_NAMES (CODE, NAME, TYPE_OBJ, FORM_OBJ, ANALOG_OBJ) VALUES (2, 'Частина житлового будинку', 1, 1, 'Житловий будинок');
+INSERT INTO OBJ_NAMES (CODE, NAME, TYPE_OBJ, FORM_OBJ, ANALOG_OBJ) VALUES (1, 'Житловий будинок', 1, 1, 'Будинок');
+INSERT INTO OBJ_NAMES (CODE, NAME, TYPE_OBJ, FORM_OBJ, ANALOG_OBJ) VALUES (2, 'Частина житлового будинку', 1, 1, 'Будинок');
 INSERT INTO OBJ_NAMES (CODE, NAME, TYPE_OBJ, FORM_OBJ, ANALOG_OBJ) VALUES (3, 'Веранда', 2, 1, 'Веранда');
 INSERT INTO OBJ_NAMES (CODE, NAME, TYPE_OBJ, FORM_OBJ, ANALOG_OBJ) VALUES (4, 'Прибудова житлова', 2, 1, 'Прибудова');
 INSERT INTO OBJ_NAMES (CODE, NAME, TYPE_OBJ, FORM_OBJ, ANALOG_OBJ) VALUES (5, 'Тамбур', 2, 1, 'Тамбур');

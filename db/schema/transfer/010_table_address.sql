@@ -1,6 +1,6 @@
 -- Only in the template of the object transfer file (work schema plus this
 -- table): the address of the carried object as four rows in this order,
--- region, district, settlement, street; the position of a row is its kind.
+-- region, district, settlement, street, the position of a row is its kind.
 --   region:      CODE_1 region code
 --   district:    CODE_1 district code
 --   settlement:  CODE_1 district code, CODE_2 settlement code

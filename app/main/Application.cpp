@@ -1,0 +1,28 @@
+#include "app/main/Application.h"
+
+#include "app/shell/ErrorTranslator.h"
+#include "platform/fb/Error.h"
+#include "platform/widgets/MessageService.h"
+
+namespace app {
+
+TarvexApplication::TarvexApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool TarvexApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const fb::Error& e) {
+        ApplicationErrorHandler(e.message());
+    } catch (const std::exception& e) {
+        ApplicationErrorHandler(QString::fromUtf8(e.what()));
+    }
+    return false;
+}
+
+void TarvexApplication::ApplicationErrorHandler(const QString& message)
+{
+    widgets::messages().stop(QStringLiteral("ЗНТ оцінювача"), translateApplicationError(message));
+}
+
+} // namespace app

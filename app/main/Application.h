@@ -1,0 +1,16 @@
+#pragma once
+// The application object: every exception that no handler caught ends here
+// and is shown as one Ukrainian stop message.
+
+#include <QApplication>
+
+namespace app {
+
+class TarvexApplication : public QApplication {
+public:
+    TarvexApplication(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+    static void ApplicationErrorHandler(const QString& message);
+};
+
+} // namespace app

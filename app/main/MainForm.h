@@ -1,0 +1,145 @@
+#pragma once
+// The main window: menu, tool bar, filter panel, the three panes and the
+// status bar. It holds no business rules: it switches interface modes and
+// calls the data modules in the order the modes require.
+
+#include "app/shell/InterfaceMode.h"
+#include "app/shell/MenuState.h"
+#include "app/shell/ModeSwitcher.h"
+#include "app/shell/Modules.h"
+#include "db/connection/ConnectionClients.h"
+
+#include <QDate>
+#include <QHash>
+#include <QMainWindow>
+
+class QAction;
+class QCheckBox;
+class QDateEdit;
+class QMenu;
+class QStackedWidget;
+class QTabWidget;
+class QToolBar;
+
+namespace db { class Tdata_znt_form; }
+namespace widgets { class CollapsibleGroupBox; class StatusProgressBar; }
+
+namespace app {
+
+struct MainFormModules {
+    db::Tdata_znt_form* znt = nullptr;
+    ObjectModule* objects = nullptr;
+    ReferenceModule* reference = nullptr;
+    AddressModule* addresses = nullptr;
+    SettingsModule* settings = nullptr;
+    std::function<void()> showConnectionDialog;
+    std::function<void()> showAbout;
+    std::function<void(const QString& path)> startProgram; // without waiting
+    std::function<bool(const QString& path)> openDocument;
+};
+
+class TMainForm : public QMainWindow, private ModeHost, public db::ConnectionClients {
+    Q_OBJECT
+public:
+    explicit TMainForm(MainFormModules modules, QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    InterfaceMode interfaceMode() const { return switcher_.mode(); }
+    void SwitchInterface(InterfaceMode target) { switcher_.switchInterface(target); }
+    void ChangeMainMenu(InterfaceMode mode);
+    void ChangeStateApplyBytton(bool enabled);
+
+    // Filter panel, read by the object list and the settings.
+    bool filterByDate() const;
+    void setFilterByDate(bool on);
+    bool filterOneExecutor() const;
+    void setFilterOneExecutor(bool on);
+    QDate filterDateFrom() const;
+    QDate filterDateTo() const;
+    void setFilterDates(const QDate& from, const QDate& to);
+
+    void setAboutAction(std::function<void()> show) { m_.showAbout = std::move(show); }
+    QTabWidget* objectPane() const { return objectPane_; }
+    QAction* action(const QString& name) const { return actions_.value(name); }
+    widgets::StatusProgressBar* progressBar() const { return progress_; }
+
+    // Commands of the menu and the tool bar.
+    void openBase();
+    void closeBase();
+    void applyChanges();
+    void cancelChanges();
+    void UnLock_Obj_BtnClick();
+    void Lock_Obj_BtnClick();
+    void StartTool(const QString& relativePath);
+    void OpenHelpDocument(int tag);
+
+    // The relative path of the program each tool item starts, and the help files.
+    static QString toolPath(const QString& itemName);
+    static QString helpFile(int tag);
+
+    // db::ConnectionClients
+    bool isEditingObject() const override;
+    bool openObjectBase() override;
+    bool openAddressDirectories() override;
+    void prepareReferenceTables() override;
+    void closeEditedObject() override;
+    void closeObjectList() override;
+    void closeAddressDirectories() override;
+    bool confirmLeavePage() override;
+    bool saveObjectChanges() override;
+    void cancelObjectChanges() override;
+    void changesPendingChanged(bool pending) override;
+    int datasetsToOpen() const override;
+    void showProgress(int maximum) override;
+    void stepProgress(int step) override;
+    void hideProgress() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // ModeHost
+    bool objectIsFree() override;
+    void closeViewObj() override;
+    bool reOpenViewObj() override;
+    bool openObjectForEdit() override;
+    void closeEditObj() override;
+    bool canLeaveEdit() override;
+    bool openDataBaseNdi() override;
+    void closeBaseNdi() override;
+    void openInterface(InterfaceMode mode) override;
+    void closeInterface(InterfaceMode mode) override;
+    void showStop(const QString& text) override;
+
+    QAction* addAction(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& shortcut = {});
+    void buildMenus();
+    void buildToolBar();
+    void buildFilterPanel();
+    void buildPanes();
+    void switchBase();
+
+    MainFormModules m_;
+    ModeSwitcher switcher_;
+    QHash<QString, QAction*> actions_;
+    QMenu* referenceMenu_ = nullptr;
+    QMenu* reportsMenu_ = nullptr;
+    QMenu* adminMenu_ = nullptr;
+    QToolBar* toolBar_ = nullptr;
+    widgets::CollapsibleGroupBox* filterPanel_ = nullptr;
+    QCheckBox* byDate_ = nullptr;
+    QCheckBox* oneExecutor_ = nullptr;
+    QDateEdit* dateFrom_ = nullptr;
+    QDateEdit* dateTo_ = nullptr;
+    QStackedWidget* panes_ = nullptr;
+    QWidget* emptyPane_ = nullptr;
+    QTabWidget* objectPane_ = nullptr;
+    QWidget* referencePane_ = nullptr;
+    widgets::StatusProgressBar* progress_ = nullptr;
+    MenuState::SwitchTarget switchTarget_ = MenuState::SwitchTarget::None;
+    bool activatedOnce_ = false;
+};
+
+inline const QString kMainCaption = QStringLiteral("ЗНТ оцінювача (версія 2.0.2.0)");
+
+} // namespace app
