@@ -12,6 +12,9 @@
 #include "platform/widgets/DocumentOpener.h"
 #include "platform/widgets/WheelToArrowFilter.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 int main(int argc, char** argv)
 {
     // A second copy ends at once: no window, no message.
@@ -49,6 +52,9 @@ int main(int argc, char** argv)
     app::TStartForm splash;
     widgets::execDialog(splash);
 
+    // Without a window manager (a bare X server) maximising does nothing: take the screen.
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        mainForm.setGeometry(screen->availableGeometry());
     mainForm.showMaximized();
     return application.exec();
 }

@@ -1,0 +1,415 @@
+#pragma once
+// The cached dataset every data module owns: the rows of a select or a
+// selectable procedure held in memory, a current row with browse, edit and
+// insert states, reactions to its events, master-detail links, a local order,
+// filter and range, calculated and lookup fields, and a log of the changes
+// posted to the cache, which applyUpdates() sends to the database in the
+// order they were made.
+//
+// Rows are stored compactly (one QVariant per stored field, all rows in one
+// vector); order, filter, range and master link select and arrange row ids in
+// a view vector, so reordering never copies rows.
+
+#include "platform/dataset/DatasetError.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/Reactions.h"
+#include "platform/dataset/RowView.h"
+#include "platform/dataset/Values.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QVariant>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace fb {
+class Transaction;
+class Statement;
+}
+
+namespace dataset {
+
+enum class State { Inactive, Browse, Edit, Insert };
+
+// LocalRange: the detail holds all its rows and shows those matching the
+// master's current row; it follows the master without asking the server.
+// Requery: the detail is reopened on every master move, with the parameters
+// named like its detail fields set from the master's fields.
+enum class MasterMode { LocalRange, Requery };
+
+enum class RowStatus { Unchanged, Modified, Inserted, Deleted };
+
+struct OrderField {
+    QString field;
+    bool descending = false;
+    bool caseInsensitive = false;
+};
+using Order = std::vector<OrderField>;
+// "ID_OBJ;OBJ_SUB_CODE" → ascending order on both fields.
+Order orderBy(const QString& semicolonSeparatedFields, bool caseInsensitive = false);
+
+struct LocateOptions {
+    bool caseInsensitive = false;
+    bool partialKey = false; // text fields: the row's value begins with the given text
+};
+
+using RowPredicate = std::function<bool(const RowView&)>;
+using Reaction = std::function<void(class Dataset&)>;
+using PostErrorReaction = std::function<PostErrorAction(class Dataset&, const std::exception&)>;
+
+enum class UpdateKind { Insert, Modify, Delete };
+
+class Dataset : public QObject {
+    Q_OBJECT
+public:
+    explicit Dataset(QObject* parent = nullptr);
+    explicit Dataset(const QString& name, QObject* parent = nullptr);
+    ~Dataset() override;
+
+    QString name() const { return objectName(); }
+
+    // ---- Source
+    void setTransaction(fb::Transaction* transaction);
+    fb::Transaction* transaction() const { return transaction_; }
+    void setCommand(const QString& sql);
+    const QString& command() const { return command_; }
+    // Parameters by name (":I_OBJ" is "I_OBJ"); unset parameters are NULL.
+    void setParam(const QString& name, const QVariant& value);
+    QVariant param(const QString& name) const;
+    void clearParams();
+
+    // ---- Opening
+    void open();
+    void close();
+    bool isOpen() const { return state_ != State::Inactive; }
+    // Reads the rows again and keeps the current row (by key fields, else by
+    // row number). Refused while changes are pending.
+    void refresh();
+    State state() const { return state_; }
+    bool isEditing() const { return state_ == State::Edit || state_ == State::Insert; }
+
+    // A hook called after every open of any dataset (the connection counts
+    // them for its progress bar). Answers the hook set before.
+    using OpenObserver = std::function<void(Dataset&)>;
+    static OpenObserver setOpenObserver(OpenObserver observer);
+
+    // ---- Fields
+    const std::vector<Field*>& fields() const { return fieldList_; }
+    Field* findField(const QString& name) const;
+    Field& field(const QString& name) const; // throws DatasetError when absent
+    Field& operator[](const QString& name) const { return field(name); }
+    // A data field to be set up before the first open (labels, formats,
+    // reactions); the query must deliver it.
+    Field& declareField(const QString& name);
+    Field& addCalculatedField(const QString& name, FieldType type, Field::CalcFunction calc, int size = 0);
+    // The value of resultField in the lookup dataset's row whose lookupKeys
+    // equal this row's keyFields.
+    Field& addLookupField(const QString& name, const QStringList& keyFields, Dataset* lookupDataset,
+                          const QStringList& lookupKeys, const QString& resultField);
+    // A client-only field: stored with the row, never sent to the database,
+    // writable in any state (also on a read-only dataset).
+    Field& addInternalField(const QString& name, FieldType type, int size = 0);
+    QVariant value(const QString& fieldName) const;
+    void setValue(const QString& fieldName, const QVariant& value);
+
+    // ---- Current row and navigation
+    int recordCount() const { return static_cast<int>(view_.size()); }
+    bool isEmpty() const { return view_.empty(); }
+    int recNo() const { return cur_; } // 0-based; -1 when there is no row
+    bool bof() const { return bof_; }
+    bool eof() const { return eof_; }
+    void first();
+    void last();
+    void next();
+    void prior();
+    void moveBy(int distance);
+    void moveTo(int index); // clamped to the rows there are
+    bool locate(const QStringList& fields, const QVariantList& values, LocateOptions options = {});
+    bool locate(const QString& field, const QVariant& value, LocateOptions options = {});
+    // The row of the view that matches, without moving; -1 if none.
+    int find(const QStringList& fields, const QVariantList& values, LocateOptions options = {}) const;
+    // The value of resultField in the first cached row whose keyFields equal
+    // keyValues (filter, range and master link ignored); NULL if none.
+    QVariant lookup(const QStringList& keyFields, const QVariantList& keyValues, const QString& resultField) const;
+
+    RowView rowAt(int index) const;
+    RowView currentRow() const { return rowAt(cur_); }
+    RowId currentRowId() const { return cur_ >= 0 ? view_[static_cast<std::size_t>(cur_)] : -1; }
+    bool moveToRowId(RowId row);
+    int indexOfRow(RowId row) const;
+    // Every live row in the order the server delivered them (new rows last),
+    // whatever the order, filter, range or master link.
+    std::vector<RowView> rowsInFetchOrder() const;
+    RowStatus rowStatus(RowId row) const;
+
+    // ---- Editing
+    void setReadOnly(bool on) { readOnly_ = on; }
+    bool isReadOnly() const { return readOnly_; }
+    bool canModify() const { return isOpen() && !readOnly_; }
+    void edit();   // an empty dataset inserts instead
+    void insert(); // before the current row
+    void append(); // after the last row
+    void post();
+    void cancel();
+    void remove();
+    bool isModified() const { return modified_; }
+    // Posts a modified edit, cancels an untouched one.
+    void checkBrowseMode();
+
+    // ---- Keys and updates
+    void setKeyFields(const QStringList& fields) { keyFields_ = fields; }
+    void setKeyFields(const QString& semicolonSeparated);
+    const QStringList& keyFields() const { return keyFields_; }
+    // With key fields, a post refuses a key that another cached row has.
+    void setUniqueKeys(bool on) { uniqueKeys_ = on; }
+    bool uniqueKeys() const { return uniqueKeys_; }
+    void setUpdateTable(const QString& table);
+    QString updateTable() const;
+    // Custom statements with :FIELD (current) and :OLD_FIELD (original)
+    // parameters, used instead of the generated ones.
+    void setUpdateSql(UpdateKind kind, const QString& sql);
+    bool hasPendingChanges() const { return !log_.empty(); }
+    int pendingChangeCount() const { return static_cast<int>(log_.size()); }
+    // Runs the pending changes in the dataset's transaction, in the order they
+    // were made, and clears the log; does not commit. On failure throws
+    // fb::Error and leaves the database, the log and the rows as before.
+    void applyUpdates();
+    // Discards the pending changes and restores the rows.
+    void cancelUpdates();
+
+    // ---- Order, filter, range
+    void setOrder(const Order& order);
+    const Order& order() const { return order_; }
+    void clearOrder() { setOrder({}); }
+    // Named orders, defined once and switched by name.
+    void defineOrder(const QString& name, const Order& order);
+    void setOrderName(const QString& name); // empty: no order
+    const QString& orderName() const { return orderName_; }
+    void removeOrders();
+
+    void setFilter(RowPredicate predicate); // also switches filtering on
+    void setFiltered(bool on);
+    bool isFiltered() const { return filtered_ && filter_ != nullptr; }
+    void clearFilter();
+
+    // Rows whose fields lie within [low, high] (an invalid bound is open).
+    void setRange(const QStringList& fields, const QVariantList& low, const QVariantList& high);
+    void setRange(const QStringList& fields, const QVariantList& equalTo) { setRange(fields, equalTo, equalTo); }
+    void cancelRange();
+    bool hasRange() const { return !rangeFields_.empty(); }
+
+    // ---- Master-detail
+    void setMaster(Dataset* master, const QStringList& masterFields, const QStringList& detailFields,
+                   MasterMode mode = MasterMode::LocalRange);
+    void setMaster(Dataset* master, const QString& masterFields, const QString& detailFields,
+                   MasterMode mode = MasterMode::LocalRange);
+    void clearMaster();
+    Dataset* master() const { return master_; }
+    MasterMode masterMode() const { return masterMode_; }
+    // Whether the detail opens and closes with its master (default on).
+    void setFollowMasterOpen(bool on) { followMasterOpen_ = on; }
+
+    // ---- Reactions
+    int on(Event event, Reaction reaction);
+    int onPostError(PostErrorReaction reaction);
+    void removeReaction(int id);
+    bool isHeld(Event event) const { return allHeld_ > 0 || held_[static_cast<std::size_t>(event)] > 0; }
+
+    // ---- Screens
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const { return controlsDisabled_ > 0; }
+
+    // ---- For RowView, Field and the model
+    QVariant cellValue(RowId row, const Field& field) const;
+    // Drops cached lookup indexes and calculated values (say, after a setting
+    // they depend on changed).
+    void invalidateCalculated();
+    quint64 contentVersion() const { return contentVersion_; }
+
+signals:
+    void opened();
+    void closed();
+    void stateChanged(dataset::State state);
+    // The rows shown were rebuilt (open, close, order, filter, master move).
+    void viewAboutToReset();
+    void viewReset();
+    void rowAboutToBeInserted(int index);
+    void rowInserted(int index);
+    void rowAboutToBeRemoved(int index);
+    void rowRemoved(int index);
+    // Values of the row at index changed (the current row while editing).
+    void rowChanged(int index);
+    void currentRowChanged(int index);
+    // Any cached value changed (lookups that read this dataset listen).
+    void contentChanged();
+
+private:
+    friend class Field;
+    friend class RowView;
+    friend class ReactionsHold;
+    friend class ControlsDisabled;
+
+    enum class Stored : unsigned char { Unchanged, Modified, Inserted, Deleted, Dead, Pending };
+    struct Change {
+        UpdateKind op;
+        RowId row;
+        std::vector<QVariant> before; // Modify, Delete
+        std::vector<QVariant> after;  // Insert, Modify
+    };
+    struct MasterLink {
+        QStringList masterFields, detailFields;
+        QVariantList lastKey;
+        bool linked = false;
+    };
+    struct ReactionEntry {
+        int id;
+        Reaction reaction;
+    };
+
+    // Fields
+    Field& newField(const QString& name, Field::Kind kind, FieldType type);
+    void requireClosedForFields(const QString& name) const;
+    void setupFields(const fb::Statement& statement);
+    void renumberFields();
+    std::vector<Field*> resolveFields(const QStringList& names) const;
+
+    // Rows
+    QVariant& cell(RowId row, int slot) { return cells_[static_cast<std::size_t>(row) * stride_ + slot]; }
+    const QVariant& cell(RowId row, int slot) const { return cells_[static_cast<std::size_t>(row) * stride_ + slot]; }
+    std::vector<QVariant> rowValues(RowId row) const;
+    void setRowValues(RowId row, const std::vector<QVariant>& values);
+    RowId newStoredRow(Stored status);
+    bool isLive(RowId row) const;
+    void fetchRows();
+    std::unique_ptr<fb::Statement>& selectStatement();
+    void bindSelectParameters(fb::Statement& statement);
+    void clearRows();
+    QVariant calculatedValue(RowId row, const Field& field) const;
+    QVariant lookupValue(RowId row, const Field& field) const;
+    int findStoredRow(const std::vector<Field*>& fields, const QVariantList& values) const;
+
+    // View
+    bool rowVisible(RowId row) const;
+    bool lessInOrder(RowId a, RowId b) const;
+    void rebuildView();
+    void rebuildViewKeeping(RowId keep, int fallbackIndex);
+    int repositionRow(RowId row);
+    void changeView(const std::function<void()>& change);
+
+    // Navigation
+    void scrollTo(int index, bool firstOrLast);
+    void prepareToLeaveRow();
+
+    // Editing
+    void requireOpen() const;
+    void requireModifiable() const;
+    void beginInsert(bool atEnd);
+    void setFieldValue(Field& field, const QVariant& value);
+    void validateRecord() const;
+    void writeEditBuffer();
+    void recordChange(UpdateKind op, RowId row, std::vector<QVariant> before, std::vector<QVariant> after);
+    void dropChangesOf(RowId row);
+    QVariant originalValue(RowId row, const Field& field) const;
+
+    // Apply
+    void applyChange(const Change& change, class StatementCache& cache);
+    QStringList effectiveKeyFields();
+    QString quotedUpdateTable() const;
+
+    // Master-detail
+    QVariantList masterKey() const;
+    bool matchesMaster(RowId row) const;
+    void syncDetails();
+    void followMaster();
+    void detailsBeforeMasterMove();
+    void openDetails();
+    void closeDetails();
+
+    // Reactions and notifications
+    void fire(Event event);
+    void firePostError(const std::exception& error);
+    void notifyReset();
+    void notifyRowChanged(int index);
+    void notifyCurrent();
+    void notifyState();
+    void touchContent();
+
+    // Source
+    fb::Transaction* transaction_ = nullptr;
+    QString command_;
+    QVariantMap params_;
+    std::unique_ptr<fb::Statement> select_;
+
+    // Fields
+    std::vector<std::unique_ptr<Field>> fieldStore_;
+    std::vector<Field*> fieldList_;
+    QHash<QString, Field*> fieldByName_; // upper-cased names
+    int stride_ = 0;
+
+    // Rows
+    std::vector<QVariant> cells_;
+    std::vector<Stored> stored_;
+    State state_ = State::Inactive;
+    bool readOnly_ = false;
+
+    // View
+    std::vector<RowId> view_;
+    int cur_ = -1;
+    bool bof_ = true, eof_ = true;
+    Order order_;
+    QString orderName_;
+    QHash<QString, Order> namedOrders_;
+    RowPredicate filter_;
+    bool filtered_ = false;
+    QStringList rangeFields_;
+    QVariantList rangeLow_, rangeHigh_;
+
+    // Editing
+    std::vector<QVariant> buffer_;
+    RowId editRow_ = -1;
+    bool modified_ = false;
+
+    // Change log
+    QStringList keyFields_;
+    bool uniqueKeys_ = true;
+    QString updateTable_;
+    QString insertSql_, modifySql_, deleteSql_;
+    std::vector<Change> log_;
+    std::unordered_map<RowId, std::vector<QVariant>> originals_; // as read from the database
+
+    // Master-detail
+    QPointer<Dataset> master_;
+    MasterMode masterMode_ = MasterMode::LocalRange;
+    MasterLink link_;
+    bool followMasterOpen_ = true;
+    std::vector<QPointer<Dataset>> details_;
+
+    // Reactions
+    std::array<std::vector<ReactionEntry>, static_cast<std::size_t>(Event::Count)> reactions_;
+    std::vector<std::pair<int, PostErrorReaction>> postErrorReactions_;
+    std::array<int, static_cast<std::size_t>(Event::Count)> held_{};
+    int allHeld_ = 0;
+    int nextReactionId_ = 1;
+
+    // Screens
+    int controlsDisabled_ = 0;
+    bool pendingNotify_ = false;
+
+    // Calculated values and lookups
+    mutable RowId calcRow_ = -1;
+    mutable quint64 calcVersion_ = 0;
+    mutable std::unordered_map<int, QVariant> calcCache_; // field index → value, for calcRow_
+    quint64 contentVersion_ = 1;
+    mutable quint64 lookupIndexVersion_ = 0;
+    mutable QString lookupIndexFields_;
+    mutable QHash<QString, RowId> lookupIndex_;
+};
+
+} // namespace dataset

@@ -1,0 +1,66 @@
+// valuate: values the letters of one object from a JSON document.
+//
+//   valuate < object.json > valued.json
+//
+// Reads the document from standard input and writes it back to standard
+// output with the computed figures added (see valuate_input.h and
+// valuate_output.h). Input that is not a valid document gets one line on
+// standard error and exit status 2; nothing is written to standard output
+// unless the whole valuation succeeded.
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <iterator>
+#include <string>
+
+#include <QByteArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+
+#include "valuate_calculation.h"
+#include "valuate_input.h"
+#include "valuate_output.h"
+
+namespace {
+
+constexpr int kBadInput = 2;
+constexpr int kInternalError = 1;
+
+QJsonObject ParseDocument(const std::string& text) {
+  QJsonParseError error{};
+  const QJsonDocument document =
+      QJsonDocument::fromJson(QByteArray(text.data(), static_cast<qsizetype>(text.size())), &error);
+  if (error.error != QJsonParseError::NoError) {
+    throw valuate::InputError("вхідні дані не є документом JSON: " +
+                              error.errorString().toStdString() + " (позиція " +
+                              std::to_string(error.offset) + ")");
+  }
+  if (!document.isObject()) throw valuate::InputError("документ має бути об'єктом JSON");
+  return document.object();
+}
+
+void Report(const std::string& message) { std::cerr << "valuate: " << message << std::endl; }
+
+}  // namespace
+
+int main() {
+  const std::string text{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
+  QByteArray output;
+  try {
+    QJsonObject document = ParseDocument(text);
+    const valuate::ValuateInput input = valuate::ReadValuateInput(document);
+    const valuate::ValuateResult result = valuate::Valuate(input);
+    valuate::WriteResults(document, input, result);
+    output = QJsonDocument(document).toJson(QJsonDocument::Indented);
+  } catch (const valuate::InputError& error) {
+    Report(error.what());
+    return kBadInput;
+  } catch (const std::exception& error) {
+    Report(std::string("внутрішня помилка: ") + error.what());
+    return kInternalError;
+  }
+  std::cout.write(output.constData(), output.size());
+  std::cout.flush();
+  return std::cout ? 0 : kInternalError;
+}
