@@ -14,12 +14,14 @@ function(tx_add_test name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Qt6::Core)
   endif()
   target_compile_options(${name} PRIVATE -include ${PROJECT_SOURCE_DIR}/cmake/test_support/QtPrinters.h)
+  # The environment goes through an executor: discovery and runs both see it
+  # (properties would lose their list separators on the way).
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+    "${CMAKE_COMMAND};-E;env;QT_QPA_PLATFORM=offscreen;TX_DB_DIR=${TX_DB_DIR};TX_STAGE_DIR=${TX_STAGE_DIR};TX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES
-      TIMEOUT 300
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TX_DB_DIR=${TX_DB_DIR};TX_STAGE_DIR=${TX_STAGE_DIR};TX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    PROPERTIES TIMEOUT 300)
 endfunction()
 
 # tx_add_benchmark(<name> SOURCES ... LIBS ...): a Google Benchmark program in bench/.

@@ -35,6 +35,8 @@ class Statement;
 
 namespace dataset {
 
+class StatementCache;
+
 enum class State { Inactive, Browse, Edit, Insert };
 
 // LocalRange: the detail holds all its rows and shows those matching the
@@ -137,6 +139,7 @@ public:
     // The value of resultField in the first cached row whose keyFields equal
     // keyValues (filter, range and master link ignored); NULL if none.
     QVariant lookup(const QStringList& keyFields, const QVariantList& keyValues, const QString& resultField) const;
+    RowId lookupRow(const QStringList& keyFields, const QVariantList& keyValues) const;
 
     RowView rowAt(int index) const;
     RowView currentRow() const { return rowAt(cur_); }
@@ -304,7 +307,7 @@ private:
     void changeView(const std::function<void()>& change);
 
     // Navigation
-    void scrollTo(int index, bool firstOrLast);
+    void scrollTo(int index);
     void prepareToLeaveRow();
 
     // Editing
@@ -319,7 +322,7 @@ private:
     QVariant originalValue(RowId row, const Field& field) const;
 
     // Apply
-    void applyChange(const Change& change, class StatementCache& cache);
+    void applyChange(const Change& change, StatementCache& cache);
     QStringList effectiveKeyFields();
     QString quotedUpdateTable() const;
 
@@ -327,7 +330,7 @@ private:
     QVariantList masterKey() const;
     bool matchesMaster(RowId row) const;
     void syncDetails();
-    void followMaster();
+    void followMaster(bool force = false);
     void detailsBeforeMasterMove();
     void openDetails();
     void closeDetails();
@@ -346,6 +349,7 @@ private:
     QString command_;
     QVariantMap params_;
     std::unique_ptr<fb::Statement> select_;
+    std::vector<int> columnSlots_; // stored slot of each query column, -1 when hidden
 
     // Fields
     std::vector<std::unique_ptr<Field>> fieldStore_;
@@ -404,12 +408,16 @@ private:
 
     // Calculated values and lookups
     mutable RowId calcRow_ = -1;
-    mutable quint64 calcVersion_ = 0;
+    mutable quint64 calcContentSeen_ = 0;
+    mutable quint64 calcEpochSeen_ = 0;
     mutable std::unordered_map<int, QVariant> calcCache_; // field index → value, for calcRow_
     quint64 contentVersion_ = 1;
-    mutable quint64 lookupIndexVersion_ = 0;
-    mutable QString lookupIndexFields_;
-    mutable QHash<QString, RowId> lookupIndex_;
+    quint64 calcEpoch_ = 1;
+    struct LookupIndex {
+        quint64 version = 0;
+        QHash<QString, RowId> rows;
+    };
+    mutable QHash<QString, LookupIndex> lookupIndexes_; // by key field names
 };
 
 } // namespace dataset

@@ -32,8 +32,7 @@ QJsonObject ParseDocument(const std::string& text) {
   const QJsonDocument document =
       QJsonDocument::fromJson(QByteArray(text.data(), static_cast<qsizetype>(text.size())), &error);
   if (error.error != QJsonParseError::NoError) {
-    throw valuate::InputError("вхідні дані не є документом JSON: " +
-                              error.errorString().toStdString() + " (позиція " +
+    throw valuate::InputError("вхідні дані не є документом JSON (помилка в позиції " +
                               std::to_string(error.offset) + ")");
   }
   if (!document.isObject()) throw valuate::InputError("документ має бути об'єктом JSON");

@@ -7,6 +7,12 @@
 // factors are constants of the calculation, so no SEISMICITY rows are read; a
 // member the program does not know is left alone and comes back unchanged.
 //
+// A table's rows may come in any order: they are taken by ascending TITLE (an
+// empty TITLE first) as the reference datasets hold them, and each must carry
+// TITLE and the 13 or 16 values of its kind; a table the kind does not use is
+// not read. A header whose P/S keys do not descend is refused; a table without
+// a header or data rows is accepted and answers 0.
+//
 // Everything is checked before anything is computed; the first problem is
 // reported as an InputError with a one-line Ukrainian message naming where it
 // is (for example "letters[0].elements[2].WEAR_PERCENTAGE").

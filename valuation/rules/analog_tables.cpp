@@ -33,10 +33,10 @@ void AnalogTable::AppendRow(double title, std::span<const double> values) {
 AnalogTable::Problem AnalogTable::Check() const {
   if (!has_header_) return Problem::kNoHeader;
   if (wrong_width_) return Problem::kWrongRowWidth;
-  if (row_keys_.empty()) return Problem::kNoDataRows;
   for (int j = 0; j + 1 < columns_; ++j) {
     if (!(column_keys_[j] >= column_keys_[j + 1])) return Problem::kColumnKeysNotDescending;
   }
+  if (row_keys_.empty()) return Problem::kNoDataRows;
   for (int i = 0; i + 1 < DataRows(); ++i) {
     if (!(row_keys_[i] <= row_keys_[i + 1])) return Problem::kRowKeysNotAscending;
   }

@@ -1,0 +1,61 @@
+#include "addresses/data/DirectoryConventions.h"
+
+#include "app/shell/ErrorTranslator.h"
+#include "db/connection/DataZnt.h"
+#include "platform/dataset/Dataset.h"
+#include "platform/fb/Error.h"
+#include "platform/widgets/MessageService.h"
+
+namespace addresses {
+
+int nextDirectoryCode(const dataset::Dataset& directory, const QString& codeField)
+{
+    const auto rows = directory.rowsInFetchOrder();
+    if (rows.empty())
+        return 1;
+    return static_cast<int>(rows.back().asInt(codeField)) + 1;
+}
+
+void sendDirectoryChanges(dataset::Dataset& directory, db::Tdata_znt_form& znt)
+{
+    if (directory.isFiltered())
+        directory.setFiltered(false);
+    if (!directory.hasPendingChanges())
+        return;
+    try {
+        directory.applyUpdates();
+        znt.commit();
+        directory.refresh();
+    } catch (const fb::Error& e) {
+        // The database refused the change (another workstation took the code,
+        // say): tell the user and show what the database holds.
+        widgets::messages().stop(kDirectoryCaption, app::translatePostError(e.message()));
+        directory.cancelUpdates();
+        try {
+            znt.transaction().rollback();
+            directory.refresh();
+        } catch (const std::exception&) {
+        }
+    }
+}
+
+void attachDirectoryConventions(dataset::Dataset& directory, db::Tdata_znt_form& znt, ConventionOptions options)
+{
+    if (!options.codeField.isEmpty()) {
+        const QString codeField = options.codeField;
+        directory.on(dataset::Event::OnNewRecord, [codeField](dataset::Dataset& ds) {
+            ds.field(codeField).setValue(nextDirectoryCode(ds, codeField));
+        });
+    }
+    auto send = [&znt](dataset::Dataset& ds) { sendDirectoryChanges(ds, znt); };
+    directory.on(dataset::Event::AfterPost, send);
+    directory.on(dataset::Event::AfterDelete, send);
+    const bool translate = options.translatePostErrors;
+    directory.onPostError([translate](dataset::Dataset&, const std::exception& error) {
+        const QString text = dataset::errorText(error);
+        widgets::messages().stop(kDirectoryCaption, translate ? app::translatePostError(text) : text);
+        return dataset::PostErrorAction::Abort;
+    });
+}
+
+} // namespace addresses

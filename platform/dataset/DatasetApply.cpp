@@ -1,0 +1,265 @@
+// Sending the change log to the database. Every change becomes one
+// parameterised statement (generated from the fields or given by the
+// owner); the whole apply runs under a savepoint, so a failure undoes its
+// own writes and leaves the transaction, the log and the rows as they were.
+
+#include "platform/dataset/Dataset.h"
+
+#include "platform/fb/Statement.h"
+#include "platform/fb/Transaction.h"
+
+#include <QRegularExpression>
+#include <map>
+
+namespace dataset {
+
+// Statements prepared once per apply and reused for every row.
+class StatementCache {
+public:
+    explicit StatementCache(fb::Transaction& tr) : tr_(tr) {}
+    fb::Statement& get(const QString& sql)
+    {
+        auto& slot = statements_[sql];
+        if (!slot) slot = std::make_unique<fb::Statement>(tr_, sql);
+        return *slot;
+    }
+
+private:
+    fb::Transaction& tr_;
+    std::map<QString, std::unique_ptr<fb::Statement>> statements_;
+};
+
+namespace {
+
+QString quoteIdentifier(const QString& name)
+{
+    QString escaped = name;
+    escaped.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
+bool isPlainIdentifier(const QString& name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
+    return plain.match(name).hasMatch();
+}
+
+QString recordChangedMessage(const QString& table)
+{
+    return QStringLiteral("Record not found or changed by another user (table %1)").arg(table);
+}
+
+int savepointCounter = 0;
+
+} // namespace
+
+void Dataset::setKeyFields(const QString& semicolonSeparated)
+{
+    QStringList names;
+    for (const QString& part : semicolonSeparated.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        if (!part.trimmed().isEmpty()) names << part.trimmed();
+    keyFields_ = names;
+}
+
+void Dataset::setUpdateTable(const QString& table) { updateTable_ = table.trimmed(); }
+
+// The table the owner named, else the one table every data field came from.
+QString Dataset::updateTable() const
+{
+    if (!updateTable_.isEmpty()) return updateTable_;
+    QString found;
+    for (const Field* f : fieldList_) {
+        if (f->kind() != Field::Kind::Data || f->originRelation().isEmpty()) continue;
+        if (found.isEmpty())
+            found = f->originRelation();
+        else if (found != f->originRelation())
+            return {};
+    }
+    return found.isEmpty() ? QString() : quoteIdentifier(found);
+}
+
+void Dataset::setUpdateSql(UpdateKind kind, const QString& sql)
+{
+    switch (kind) {
+    case UpdateKind::Insert: insertSql_ = sql; break;
+    case UpdateKind::Modify: modifySql_ = sql; break;
+    case UpdateKind::Delete: deleteSql_ = sql; break;
+    }
+}
+
+// A table named by the owner is an identifier, never text to paste: a plain
+// name is upper-cased and quoted, a quoted one is kept, anything else refused.
+QString Dataset::quotedUpdateTable() const
+{
+    const QString table = updateTable();
+    if (table.isEmpty()) throw DatasetError(QStringLiteral("Dataset '%1' has no update table").arg(name()));
+    if (table.size() >= 2 && table.startsWith(QLatin1Char('"')) && table.endsWith(QLatin1Char('"')))
+        return table;
+    if (!isPlainIdentifier(table)) throw DatasetError(QStringLiteral("'%1' is not a table name").arg(table));
+    return quoteIdentifier(table.toUpper());
+}
+
+// The owner's key fields, else the primary key of the update table.
+QStringList Dataset::effectiveKeyFields()
+{
+    if (!keyFields_.isEmpty()) return keyFields_;
+    QString table = quotedUpdateTable();
+    table = table.mid(1, table.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    const auto rows = fb::selectRows(*transaction_,
+                                     QStringLiteral("select trim(s.rdb$field_name) from rdb$relation_constraints c "
+                                                    "join rdb$index_segments s on s.rdb$index_name = c.rdb$index_name "
+                                                    "where c.rdb$relation_name = :T and c.rdb$constraint_type = 'PRIMARY KEY' "
+                                                    "order by s.rdb$field_position"),
+                                     fb::Params{{QStringLiteral("T"), table}});
+    QStringList keys;
+    for (const auto& row : rows) {
+        const QString column = row.value(0).toString();
+        const Field* match = nullptr;
+        for (const Field* f : fieldList_)
+            if (f->kind() == Field::Kind::Data && f->originColumn() == column && f->isUpdatable()) match = f;
+        if (!match) throw DatasetError(QStringLiteral("Dataset '%1' has no field for key column %2").arg(name(), column));
+        keys << match->name();
+    }
+    if (keys.isEmpty()) throw DatasetError(QStringLiteral("Dataset '%1' has no key fields").arg(name()));
+    return keys;
+}
+
+void Dataset::applyChange(const Change& change, StatementCache& cache)
+{
+    // Custom statements: :FIELD is the row's value, :OLD_FIELD the value before.
+    const auto runCustom = [&](const QString& sql, const std::vector<QVariant>& current, const std::vector<QVariant>& old) {
+        fb::Statement& st = cache.get(sql);
+        st.clearParameters();
+        for (const QString& param : st.parameterNames()) {
+            const Field* f = nullptr;
+            const std::vector<QVariant>* source = &current;
+            if (param.startsWith(QLatin1String("OLD_")) && findField(param.mid(4))) {
+                f = findField(param.mid(4));
+                source = &old;
+            } else {
+                f = findField(param);
+            }
+            if (!f || f->slot_ < 0) throw DatasetError(QStringLiteral("Parameter :%1 names no field of dataset '%2'").arg(param, name()));
+            st.set(param, source->empty() ? QVariant() : (*source)[static_cast<std::size_t>(f->slot_)]);
+        }
+        st.execute();
+    };
+    const auto value = [](const std::vector<QVariant>& row, const Field* f) { return row[static_cast<std::size_t>(f->slot_)]; };
+
+    switch (change.op) {
+    case UpdateKind::Insert: {
+        if (!insertSql_.isEmpty()) {
+            runCustom(insertSql_, change.after, {});
+            return;
+        }
+        QStringList columns, marks;
+        QVariantList values;
+        for (const Field* f : fieldList_) {
+            if (!f->isUpdatable() || isNullValue(value(change.after, f))) continue;
+            columns << quoteIdentifier(f->originColumn());
+            marks << QStringLiteral("?");
+            values << value(change.after, f);
+        }
+        const QString sql = columns.isEmpty()
+            ? QStringLiteral("insert into %1 default values").arg(quotedUpdateTable())
+            : QStringLiteral("insert into %1 (%2) values (%3)").arg(quotedUpdateTable(), columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        fb::Statement& st = cache.get(sql);
+        for (qsizetype i = 0; i < values.size(); ++i) st.set(static_cast<int>(i), values[i]);
+        st.execute();
+        return;
+    }
+    case UpdateKind::Modify: {
+        if (!modifySql_.isEmpty()) {
+            runCustom(modifySql_, change.after, change.before);
+            return;
+        }
+        QStringList sets;
+        QVariantList values;
+        for (const Field* f : fieldList_) {
+            if (!f->isUpdatable()) continue;
+            const QVariant& now = value(change.after, f);
+            const QVariant& was = value(change.before, f);
+            if (isNullValue(now) == isNullValue(was) && sameValue(now, was)) continue;
+            sets << quoteIdentifier(f->originColumn()) + QStringLiteral(" = ?");
+            values << now;
+        }
+        if (sets.isEmpty()) return;
+        QStringList where;
+        for (const QString& k : effectiveKeyFields()) {
+            const Field& f = field(k);
+            where << quoteIdentifier(f.originColumn()) + QStringLiteral(" = ?");
+            values << value(change.before, &f);
+        }
+        const QString table = quotedUpdateTable();
+        fb::Statement& st = cache.get(QStringLiteral("update %1 set %2 where %3")
+                                          .arg(table, sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" and "))));
+        for (qsizetype i = 0; i < values.size(); ++i) st.set(static_cast<int>(i), values[i]);
+        st.execute();
+        if (st.affectedRows() == 0) throw fb::Error(recordChangedMessage(table));
+        return;
+    }
+    case UpdateKind::Delete: {
+        if (!deleteSql_.isEmpty()) {
+            runCustom(deleteSql_, change.before, change.before);
+            return;
+        }
+        QStringList where;
+        QVariantList values;
+        for (const QString& k : effectiveKeyFields()) {
+            const Field& f = field(k);
+            where << quoteIdentifier(f.originColumn()) + QStringLiteral(" = ?");
+            values << value(change.before, &f);
+        }
+        const QString table = quotedUpdateTable();
+        fb::Statement& st = cache.get(QStringLiteral("delete from %1 where %2").arg(table, where.join(QStringLiteral(" and "))));
+        for (qsizetype i = 0; i < values.size(); ++i) st.set(static_cast<int>(i), values[i]);
+        st.execute();
+        if (st.affectedRows() == 0) throw fb::Error(recordChangedMessage(table));
+        return;
+    }
+    }
+}
+
+void Dataset::applyUpdates()
+{
+    requireOpen();
+    checkBrowseMode();
+    if (log_.empty()) return;
+    if (!transaction_) throw DatasetError(QStringLiteral("Dataset '%1' has no transaction").arg(name()));
+    fire(Event::BeforeApply);
+
+    fb::Transaction& tr = *transaction_;
+    tr.ensureActive();
+    const QString savepoint = QStringLiteral("TX_APPLY_%1").arg(++savepointCounter);
+    fb::execute(tr, QStringLiteral("SAVEPOINT ") + savepoint);
+    const auto undo = [&] {
+        try {
+            fb::execute(tr, QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepoint);
+            fb::execute(tr, QStringLiteral("RELEASE SAVEPOINT ") + savepoint + QStringLiteral(" ONLY"));
+        } catch (const fb::Error&) {
+            // The failure itself is what the caller needs to hear about.
+        }
+    };
+    try {
+        StatementCache cache(tr);
+        for (const Change& change : log_) applyChange(change, cache);
+    } catch (const fb::Error&) {
+        undo();
+        throw;
+    } catch (const DatasetError& e) {
+        undo();
+        throw fb::Error(e.message());
+    }
+    fb::execute(tr, QStringLiteral("RELEASE SAVEPOINT ") + savepoint + QStringLiteral(" ONLY"));
+
+    for (const Change& change : log_) {
+        Stored& s = stored_[static_cast<std::size_t>(change.row)];
+        if (s == Stored::Deleted) s = Stored::Dead;
+        else if (s == Stored::Inserted || s == Stored::Modified) s = Stored::Unchanged;
+    }
+    log_.clear();
+    originals_.clear();
+    fire(Event::AfterApply);
+}
+
+} // namespace dataset

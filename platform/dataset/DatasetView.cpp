@@ -1,0 +1,379 @@
+// Which rows show and in what order: local order, filter, range and the
+// master link; and how a detail follows its master.
+
+#include "platform/dataset/Dataset.h"
+
+#include <algorithm>
+
+namespace dataset {
+namespace {
+
+QStringList splitFieldNames(const QString& text)
+{
+    QStringList out;
+    for (const QString& part : text.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        if (!part.trimmed().isEmpty()) out << part.trimmed();
+    return out;
+}
+
+} // namespace
+
+// ---- Visibility and order ---------------------------------------------
+
+bool Dataset::matchesMaster(RowId row) const
+{
+    if (!master_ || masterMode_ != MasterMode::LocalRange) return true;
+    if (!link_.linked) return false;
+    for (qsizetype i = 0; i < link_.detailFields.size(); ++i) {
+        const Field* f = findField(link_.detailFields[i]);
+        if (!f || !sameValue(cellValue(row, *f), link_.lastKey[i])) return false;
+    }
+    return true;
+}
+
+bool Dataset::rowVisible(RowId row) const
+{
+    if (!isLive(row)) return false;
+    if (!matchesMaster(row)) return false;
+    for (qsizetype i = 0; i < rangeFields_.size(); ++i) {
+        const Field* f = findField(rangeFields_[i]);
+        if (!f) return false;
+        const QVariant v = cellValue(row, *f);
+        if (!isNullValue(rangeLow_[i]) && compareValues(v, rangeLow_[i]) < 0) return false;
+        if (!isNullValue(rangeHigh_[i]) && compareValues(v, rangeHigh_[i]) > 0) return false;
+    }
+    if (isFiltered() && !filter_(RowView(this, row))) return false;
+    return true;
+}
+
+// A strict total order: the order fields, then the row id (the order the
+// rows came in), so equal keys keep their arrival order.
+bool Dataset::lessInOrder(RowId a, RowId b) const
+{
+    for (const OrderField& o : order_) {
+        const Field* f = findField(o.field);
+        if (!f) continue;
+        int c;
+        if ((f->kind() == Field::Kind::Data || f->kind() == Field::Kind::Internal) && !isEditing())
+            c = compareValues(cell(a, f->slot_), cell(b, f->slot_), o.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+        else
+            c = compareValues(cellValue(a, *f), cellValue(b, *f), o.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+        if (c != 0) return o.descending ? c > 0 : c < 0;
+    }
+    return a < b;
+}
+
+void Dataset::rebuildView()
+{
+    view_.clear();
+    if (!isOpen()) return;
+    view_.reserve(stored_.size());
+    for (std::size_t r = 0; r < stored_.size(); ++r) {
+        const auto row = static_cast<RowId>(r);
+        const Stored s = stored_[r];
+        if (s == Stored::Deleted || s == Stored::Dead || s == Stored::Pending) continue;
+        if (rowVisible(row)) view_.push_back(row);
+    }
+    if (order_.empty()) return;
+
+    // Calculated and lookup keys are computed once, not at every comparison.
+    bool computed = false;
+    for (const OrderField& o : order_)
+        if (const Field* f = findField(o.field); f && (f->kind() == Field::Kind::Calculated || f->kind() == Field::Kind::Lookup))
+            computed = true;
+    if (!computed) {
+        std::sort(view_.begin(), view_.end(), [this](RowId a, RowId b) { return lessInOrder(a, b); });
+        return;
+    }
+    std::vector<std::vector<QVariant>> keys(view_.size());
+    std::vector<const Field*> fields;
+    for (const OrderField& o : order_) fields.push_back(findField(o.field));
+    for (std::size_t i = 0; i < view_.size(); ++i)
+        for (const Field* f : fields) keys[i].push_back(f ? cellValue(view_[i], *f) : QVariant());
+    std::vector<std::size_t> positions(view_.size());
+    for (std::size_t i = 0; i < positions.size(); ++i) positions[i] = i;
+    std::sort(positions.begin(), positions.end(), [&](std::size_t a, std::size_t b) {
+        for (std::size_t k = 0; k < order_.size(); ++k) {
+            const int c = compareValues(keys[a][k], keys[b][k], order_[k].caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+            if (c != 0) return order_[k].descending ? c > 0 : c < 0;
+        }
+        return view_[a] < view_[b];
+    });
+    std::vector<RowId> sorted;
+    sorted.reserve(view_.size());
+    for (std::size_t p : positions) sorted.push_back(view_[p]);
+    view_ = std::move(sorted);
+}
+
+void Dataset::rebuildViewKeeping(RowId keep, int fallbackIndex)
+{
+    rebuildView();
+    cur_ = keep >= 0 ? indexOfRow(keep) : -1;
+    if (cur_ < 0 && !view_.empty()) cur_ = std::clamp(fallbackIndex, 0, recordCount() - 1);
+    if (view_.empty()) cur_ = -1;
+    bof_ = cur_ <= 0;
+    eof_ = view_.empty();
+}
+
+// After a post: the row moves to where the order puts it, or leaves the view
+// when the filter, range or master link no longer admit it. Answers its new
+// index, -1 when hidden.
+int Dataset::repositionRow(RowId row)
+{
+    const int at = indexOfRow(row);
+    const bool visible = rowVisible(row);
+    if (at < 0) return -1;
+    if (!visible) {
+        if (controlsDisabled_ > 0) {
+            pendingNotify_ = true;
+            view_.erase(view_.begin() + at);
+        } else {
+            emit rowAboutToBeRemoved(at);
+            view_.erase(view_.begin() + at);
+            emit rowRemoved(at);
+        }
+        return -1;
+    }
+    if (order_.empty()) return at;
+    const std::size_t n = view_.size();
+    const bool afterPrevious = at == 0 || lessInOrder(view_[static_cast<std::size_t>(at) - 1], row);
+    const bool beforeNext = static_cast<std::size_t>(at) + 1 >= n || lessInOrder(row, view_[static_cast<std::size_t>(at) + 1]);
+    if (afterPrevious && beforeNext) return at;
+    int target = -1;
+    changeView([&] {
+        view_.erase(view_.begin() + at);
+        const auto pos = std::lower_bound(view_.begin(), view_.end(), row, [this](RowId a, RowId b) { return lessInOrder(a, b); });
+        target = static_cast<int>(pos - view_.begin());
+        view_.insert(pos, row);
+    });
+    return target;
+}
+
+void Dataset::setOrder(const Order& order)
+{
+    orderName_.clear();
+    if (!isOpen()) {
+        order_ = order;
+        return;
+    }
+    checkBrowseMode();
+    const RowId keep = currentRowId();
+    changeView([&] {
+        order_ = order;
+        rebuildViewKeeping(keep, 0);
+    });
+    notifyCurrent();
+}
+
+void Dataset::defineOrder(const QString& name, const Order& order) { namedOrders_.insert(name.toUpper(), order); }
+
+void Dataset::setOrderName(const QString& name)
+{
+    if (name.isEmpty()) {
+        setOrder({});
+        return;
+    }
+    const auto it = namedOrders_.constFind(name.toUpper());
+    if (it == namedOrders_.constEnd()) throw DatasetError(QStringLiteral("Order '%1' is not defined for dataset '%2'").arg(name, this->name()));
+    const Order order = *it;
+    setOrder(order);
+    orderName_ = name;
+}
+
+void Dataset::removeOrders()
+{
+    namedOrders_.clear();
+    setOrder({});
+}
+
+void Dataset::setFilter(RowPredicate predicate)
+{
+    filter_ = std::move(predicate);
+    filtered_ = true;
+    setFiltered(true);
+}
+
+// Filter and range changes keep the current row when it still shows; when
+// it does not, the first row becomes current and the scroll reactions run.
+void Dataset::setFiltered(bool on)
+{
+    filtered_ = on;
+    if (!isOpen()) return;
+    checkBrowseMode();
+    const RowId before = currentRowId();
+    changeView([&] { rebuildViewKeeping(before, 0); });
+    notifyCurrent();
+    if (currentRowId() != before) {
+        syncDetails();
+        fire(Event::AfterScroll);
+    }
+}
+
+void Dataset::clearFilter()
+{
+    filter_ = nullptr;
+    setFiltered(false);
+}
+
+void Dataset::setRange(const QStringList& fields, const QVariantList& low, const QVariantList& high)
+{
+    if (fields.size() != low.size() || fields.size() != high.size())
+        throw DatasetError(QStringLiteral("A range needs one low and one high value per field"));
+    for (const QString& f : fields) field(f);
+    rangeFields_ = fields;
+    rangeLow_ = low;
+    rangeHigh_ = high;
+    setFiltered(filtered_);
+}
+
+void Dataset::cancelRange()
+{
+    rangeFields_.clear();
+    rangeLow_.clear();
+    rangeHigh_.clear();
+    setFiltered(filtered_);
+}
+
+int Dataset::find(const QStringList& fields, const QVariantList& values, LocateOptions options) const
+{
+    if (fields.size() != values.size() || fields.isEmpty()) return -1;
+    const std::vector<Field*> resolved = resolveFields(fields);
+    const Qt::CaseSensitivity cs = options.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    for (std::size_t i = 0; i < view_.size(); ++i) {
+        bool all = true;
+        for (std::size_t k = 0; k < resolved.size() && all; ++k) {
+            const QVariant v = cellValue(view_[i], *resolved[k]);
+            const QVariant& wanted = values[static_cast<qsizetype>(k)];
+            if (options.partialKey && resolved[k]->type() == FieldType::String && !isNullValue(v) && !isNullValue(wanted))
+                all = v.toString().startsWith(wanted.toString(), cs);
+            else
+                all = compareValues(v, wanted, cs) == 0;
+        }
+        if (all) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+bool Dataset::locate(const QStringList& fields, const QVariantList& values, LocateOptions options)
+{
+    requireOpen();
+    checkBrowseMode();
+    const int index = find(fields, values, options);
+    if (index < 0) return false;
+    moveTo(index);
+    return true;
+}
+
+bool Dataset::locate(const QString& field, const QVariant& value, LocateOptions options)
+{
+    return locate(QStringList{field}, QVariantList{value}, options);
+}
+
+// ---- Master-detail ----------------------------------------------------
+
+void Dataset::setMaster(Dataset* master, const QStringList& masterFields, const QStringList& detailFields, MasterMode mode)
+{
+    if (master == this) throw DatasetError(QStringLiteral("A dataset cannot be its own master"));
+    if (master && (masterFields.isEmpty() || masterFields.size() != detailFields.size()))
+        throw DatasetError(QStringLiteral("A master link needs as many master fields as detail fields"));
+    if (master_) {
+        auto& siblings = master_->details_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), QPointer<Dataset>(this)), siblings.end());
+    }
+    master_ = master;
+    masterMode_ = mode;
+    link_ = MasterLink{masterFields, detailFields, {}, false};
+    if (!master) {
+        if (isOpen()) {
+            checkBrowseMode();
+            const RowId keep = currentRowId();
+            changeView([&] { rebuildViewKeeping(keep, 0); });
+            notifyCurrent();
+        }
+        return;
+    }
+    master->details_.push_back(this);
+    if (isOpen()) followMaster(true);
+}
+
+void Dataset::setMaster(Dataset* master, const QString& masterFields, const QString& detailFields, MasterMode mode)
+{
+    setMaster(master, splitFieldNames(masterFields), splitFieldNames(detailFields), mode);
+}
+
+void Dataset::clearMaster() { setMaster(nullptr, QStringList(), QStringList()); }
+
+// The master's current values of the link fields; empty when the master has
+// no current row (then the detail shows nothing).
+QVariantList Dataset::masterKey() const
+{
+    QVariantList key;
+    if (!master_ || !master_->isOpen() || master_->currentRowId() < 0) return key;
+    for (const QString& name : link_.masterFields) key << master_->field(name).value();
+    return key;
+}
+
+// Called on the master before its current row moves: details finish their
+// edits, and a requeried detail refuses to drop pending changes.
+void Dataset::detailsBeforeMasterMove()
+{
+    for (const auto& d : details_) {
+        if (!d || !d->isOpen()) continue;
+        d->checkBrowseMode();
+        if (d->masterMode_ == MasterMode::Requery && d->hasPendingChanges())
+            throw DatasetError(messages::pendingChanges(d->name()));
+        d->detailsBeforeMasterMove();
+    }
+}
+
+void Dataset::syncDetails()
+{
+    const auto details = details_;
+    for (const auto& d : details)
+        if (d && d->isOpen()) d->followMaster();
+}
+
+void Dataset::followMaster(bool force)
+{
+    if (!master_) return;
+    const QVariantList key = masterKey();
+    bool same = !force && (!key.isEmpty()) == link_.linked && key.size() == link_.lastKey.size();
+    for (qsizetype i = 0; i < key.size() && same; ++i) same = sameValue(key[i], link_.lastKey[i]);
+    if (same) return;
+    checkBrowseMode();
+    if (masterMode_ == MasterMode::Requery && hasPendingChanges()) return; // keep them; relink later
+    link_.lastKey = key;
+    link_.linked = !key.isEmpty();
+    changeView([&] {
+        if (masterMode_ == MasterMode::Requery) fetchRows();
+        rebuildView();
+        cur_ = view_.empty() ? -1 : 0;
+        bof_ = true;
+        eof_ = view_.empty();
+    });
+    touchContent();
+    notifyCurrent();
+    syncDetails();
+    fire(Event::AfterScroll);
+}
+
+void Dataset::openDetails()
+{
+    const auto details = details_;
+    for (const auto& d : details) {
+        if (!d) continue;
+        if (d->isOpen())
+            d->followMaster();
+        else if (d->followMasterOpen_)
+            d->open();
+    }
+}
+
+void Dataset::closeDetails()
+{
+    const auto details = details_;
+    for (const auto& d : details)
+        if (d && d->followMasterOpen_ && d->isOpen()) d->close();
+}
+
+} // namespace dataset
