@@ -1,6 +1,7 @@
 #include "app/main/Application.h"
 
 #include "app/shell/ErrorTranslator.h"
+#include "platform/dataset/DatasetError.h"
 #include "platform/fb/Error.h"
 #include "platform/widgets/MessageService.h"
 
@@ -12,6 +13,8 @@ bool TarvexApplication::notify(QObject* receiver, QEvent* event)
 {
     try {
         return QApplication::notify(receiver, event);
+    } catch (const dataset::Abort&) {
+        // A rule stopped the action on purpose and has said what it had to say.
     } catch (const fb::Error& e) {
         ApplicationErrorHandler(e.message());
     } catch (const std::exception& e) {

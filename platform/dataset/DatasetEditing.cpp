@@ -248,9 +248,54 @@ void Dataset::validateRecord() const
     }
 }
 
+// A later change of a row is folded into its earlier entry when nothing
+// logged since then moves a key (an insert, a delete, a key change): the row
+// then costs one statement, and a value the database refused can be fixed
+// and sent again. Otherwise the change is logged on its own, so that key
+// swaps run in the order they were made.
 void Dataset::recordChange(UpdateKind op, RowId row, std::vector<QVariant> before, std::vector<QVariant> after)
 {
-    log_.push_back(Change{op, row, std::move(before), std::move(after)});
+    int last = -1;
+    for (int i = static_cast<int>(log_.size()) - 1; i >= 0 && last < 0; --i)
+        if (log_[static_cast<std::size_t>(i)].row == row) last = i;
+    const auto movesKey = [this](const Change& c) {
+        if (c.op != UpdateKind::Modify) return true;
+        for (const QString& name : keyFields_) {
+            const Field* f = findField(name);
+            if (f && f->slot_ >= 0) {
+                const QVariant& a = c.before[static_cast<std::size_t>(f->slot_)];
+                const QVariant& b = c.after[static_cast<std::size_t>(f->slot_)];
+                if (isNullValue(a) != isNullValue(b) || !sameValue(a, b)) return true;
+            }
+        }
+        return false;
+    };
+    bool foldable = op != UpdateKind::Insert && last >= 0 && log_[static_cast<std::size_t>(last)].op != UpdateKind::Delete;
+    for (std::size_t k = static_cast<std::size_t>(last) + 1; foldable && k < log_.size(); ++k) foldable = !movesKey(log_[k]);
+    if (!foldable) {
+        log_.push_back(Change{op, row, std::move(before), std::move(after)});
+        return;
+    }
+    Change& earlier = log_[static_cast<std::size_t>(last)];
+    if (op == UpdateKind::Delete) {
+        earlier = Change{UpdateKind::Delete, row, std::move(earlier.before), {}};
+        return;
+    }
+    earlier.after = std::move(after);
+    if (earlier.op != UpdateKind::Modify) return;
+    // Changed and changed back: nothing left to send.
+    for (std::size_t s = 0; s < earlier.after.size(); ++s) {
+        const QVariant& a = earlier.before[s];
+        const QVariant& b = earlier.after[s];
+        if (isNullValue(a) != isNullValue(b) || !sameValue(a, b)) return;
+    }
+    log_.erase(log_.begin() + last);
+    bool stillLogged = false;
+    for (const Change& c : log_) stillLogged = stillLogged || c.row == row;
+    if (!stillLogged) {
+        stored_[static_cast<std::size_t>(row)] = Stored::Unchanged;
+        originals_.erase(row);
+    }
 }
 
 void Dataset::dropChangesOf(RowId row)
