@@ -4,6 +4,7 @@
 #include "addresses/data/DataModuleAddress.h"
 
 #include "addresses/data/DirectoryConventions.h"
+#include "addresses/data/DirectorySearch.h"
 #include "db/connection/DataZnt.h"
 #include "platform/fb/Statement.h"
 #include "platform/widgets/MessageService.h"
@@ -86,10 +87,12 @@ void Tdata_module_address_obj_form::setUpAddresses()
                                  QStringLiteral("DISTRICT_CODE;CITY_CODE"));
 
     // New codes: regions take the last delivered code plus one; the others
-    // the largest code within their district or settlement plus one.
+    // the largest code within their district or settlement plus one. The
+    // lists keep the user's row number when they are re-read.
     attachDirectoryConventions(Users_Regions_DSet, znt_);
     ConventionOptions own;
     own.codeField.clear();
+    own.keepRowNumber = true;
     attachDirectoryConventions(Users_Districts_DSet, znt_, own);
     attachDirectoryConventions(Users_City_DSet, znt_, own);
     attachDirectoryConventions(Users_Streets_DSet, znt_, own);
@@ -102,6 +105,14 @@ void Tdata_module_address_obj_form::setUpAddresses()
     Users_Streets_DSet.on(dataset::Event::OnNewRecord, [](dataset::Dataset& ds) {
         ds.field(QStringLiteral("STREET_CODE")).setValue(nextCodeInView(ds, QStringLiteral("STREET_CODE")));
     });
+    // The code of a new settlement or street counts every row of its district
+    // or settlement: a search filter goes first.
+    for (dataset::Dataset* ds : {&Users_City_DSet, &Users_Streets_DSet}) {
+        ds->on(dataset::Event::BeforeInsert, [this](dataset::Dataset& d) {
+            if (removeSearchFilter(d))
+                emit searchRemoved(&d);
+        });
+    }
 
     // A pending edit of a higher level is posted before a lower one changes.
     auto postHigherLevels = [this](dataset::Dataset& ds) {
@@ -161,6 +172,8 @@ bool Tdata_module_address_obj_form::OpenAddresses()
         Users_Streets_DSet.setOrderName(QStringLiteral("Streets_IDX1_Code"));
         Users_Supervisers_DSet.open();
         Users_Supervisers_DSet.setOrder(dataset::orderBy(QStringLiteral("CODE;NAME")));
+        if (!Users_Types_DSet.isOpen()) Users_Types_DSet.open();
+        if (!Users_TypeBuilding_DSet.isOpen()) Users_TypeBuilding_DSet.open();
         Users_Names_DSet.open();
         Users_Names_DSet.setOrder(dataset::orderBy(QStringLiteral("CODE;NAME")));
         return true;
@@ -174,7 +187,8 @@ void Tdata_module_address_obj_form::CloseAddresses()
 {
     try {
         for (dataset::Dataset* ds : {&Users_Streets_DSet, &Users_City_DSet, &Users_Districts_DSet, &Users_Regions_DSet,
-                                     &Users_Executors_DSet, &Users_Supervisers_DSet, &Users_Names_DSet}) {
+                                     &Users_Executors_DSet, &Users_Supervisers_DSet, &Users_Names_DSet,
+                                     &Users_Types_DSet, &Users_TypeBuilding_DSet}) {
             if (ds->isEditing())
                 ds->cancel();
             ds->clearOrder();

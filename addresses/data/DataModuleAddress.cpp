@@ -17,11 +17,14 @@ Tdata_module_address_obj_form::Tdata_module_address_obj_form(db::Tdata_znt_form&
       Users_Streets_DSet(QStringLiteral("Users_Streets_DSet")),
       Users_Supervisers_DSet(QStringLiteral("Users_Supervisers_DSet")),
       Users_Names_DSet(QStringLiteral("Users_Names_DSet")),
+      Users_Types_DSet(QStringLiteral("Users_Types_DSet")),
+      Users_TypeBuilding_DSet(QStringLiteral("Users_TypeBuilding_DSet")),
       znt_(znt),
       settings_(settings)
 {
     for (dataset::Dataset* ds : {&Users_Executors_DSet, &Users_Regions_DSet, &Users_Districts_DSet, &Users_City_DSet,
-                                 &Users_Streets_DSet, &Users_Supervisers_DSet, &Users_Names_DSet})
+                                 &Users_Streets_DSet, &Users_Supervisers_DSet, &Users_Names_DSet, &Users_Types_DSet,
+                                 &Users_TypeBuilding_DSet})
         ds->setTransaction(&znt_.transaction());
     setUpExecutors();
     setUpAddresses();
@@ -33,6 +36,21 @@ Tdata_module_address_obj_form::~Tdata_module_address_obj_form() = default;
 bool Tdata_module_address_obj_form::addressEditingAllowed() const
 {
     return znt_.CurrentRights == 1 || settings_.EditAddress == 2;
+}
+
+bool Tdata_module_address_obj_form::pickerEditingAllowed() const
+{
+    return settings_.EditAddress != 1 || znt_.CurrentRights == 1;
+}
+
+dataset::Dataset* Tdata_module_address_obj_form::pickerDirectory(int kind)
+{
+    switch (kind) {
+    case 5: return &Users_Executors_DSet;
+    case 6: return &Users_Supervisers_DSet;
+    case 7: return &Users_Names_DSet;
+    default: return nullptr;
+    }
 }
 
 void Tdata_module_address_obj_form::editExecutors()

@@ -45,20 +45,35 @@ public:
     // Checking persons and building names
     dataset::Dataset Users_Supervisers_DSet;
     dataset::Dataset Users_Names_DSet;
+    // What the building names show of their purpose (TYPES.NAME_FULL) and
+    // kind (TYPE_BUILDING.NAME): read-only lookups, open with the names.
+    dataset::Dataset Users_Types_DSet;
+    dataset::Dataset Users_TypeBuilding_DSet;
+    // The directory a picker of the given kind serves: 5 executors,
+    // 6 checking persons, 7 building names; nullptr for any other kind.
+    dataset::Dataset* pickerDirectory(int kind);
 
     bool OpenAddresses();
     void CloseAddresses();
     FirstAddressCodes FirstAddress();
 
-    // Whether the address directories and the checking-person picker may be
-    // edited: administrators always, everybody when the setting allows it.
+    // Whether the address editor may change the four directories:
+    // administrators always, everybody when the setting says "Усі користувачі".
     bool addressEditingAllowed() const;
+    // Whether the general picker offers "Правка": the setting is anything but
+    // "Адміністратори", or the user is an administrator.
+    bool pickerEditingAllowed() const;
 
     // app::AddressModule
     bool openDirectories() override { return OpenAddresses(); }
     void closeDirectories() override { CloseAddresses(); }
     void editExecutors() override;
     void setExecutorsEditor(std::function<void()> show) { showExecutorsEditor_ = std::move(show); }
+
+signals:
+    // A search filter of the settlements or streets was removed before a new
+    // row was added (the search boxes showing it are to be cleared).
+    void searchRemoved(dataset::Dataset* directory);
 
 private:
     void setUpExecutors();
@@ -69,6 +84,9 @@ private:
     sys::DefaultSettings& settings_;
     std::function<void()> showExecutorsEditor_;
 };
+
+// The names of a lookup directory (TYPES, TYPE_BUILDING) in code order.
+QStringList namesOf(const dataset::Dataset& lookup, const QString& nameField);
 
 inline const QString kOpenError = QStringLiteral("Помилка відкриття БД");
 inline const QString kDbError = QStringLiteral("Помилка БД");

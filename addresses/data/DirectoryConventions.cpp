@@ -1,5 +1,6 @@
 #include "addresses/data/DirectoryConventions.h"
 
+#include "addresses/data/DirectorySearch.h"
 #include "app/shell/ErrorTranslator.h"
 #include "db/connection/DataZnt.h"
 #include "platform/dataset/Dataset.h"
@@ -16,7 +17,8 @@ int nextDirectoryCode(const dataset::Dataset& directory, const QString& codeFiel
     return static_cast<int>(rows.back().asInt(codeField)) + 1;
 }
 
-void sendDirectoryChanges(dataset::Dataset& directory, db::Tdata_znt_form& znt)
+void sendDirectoryChanges(dataset::Dataset& directory, db::Tdata_znt_form& znt, bool keepRowNumber,
+                          bool translatePostErrors)
 {
     if (directory.isFiltered())
         directory.setFiltered(false);
@@ -25,11 +27,14 @@ void sendDirectoryChanges(dataset::Dataset& directory, db::Tdata_znt_form& znt)
     try {
         directory.applyUpdates();
         znt.commit();
-        directory.refresh();
+        if (keepRowNumber)
+            rereadKeepingRowNumber(directory);
+        else
+            directory.refresh();
     } catch (const fb::Error& e) {
         // The database refused the change (another workstation took the code,
         // say): tell the user and show what the database holds.
-        widgets::messages().stop(kDirectoryCaption, app::translatePostError(e.message()));
+        widgets::messages().stop(kDirectoryCaption, translatePostErrors ? app::translatePostError(e.message()) : e.message());
         directory.cancelUpdates();
         try {
             znt.transaction().rollback();
@@ -47,7 +52,11 @@ void attachDirectoryConventions(dataset::Dataset& directory, db::Tdata_znt_form&
             ds.field(codeField).setValue(nextDirectoryCode(ds, codeField));
         });
     }
-    auto send = [&znt](dataset::Dataset& ds) { sendDirectoryChanges(ds, znt); };
+    const bool keepRowNumber = options.keepRowNumber;
+    const bool translateSent = options.translatePostErrors;
+    auto send = [&znt, keepRowNumber, translateSent](dataset::Dataset& ds) {
+        sendDirectoryChanges(ds, znt, keepRowNumber, translateSent);
+    };
     directory.on(dataset::Event::AfterPost, send);
     directory.on(dataset::Event::AfterDelete, send);
     const bool translate = options.translatePostErrors;

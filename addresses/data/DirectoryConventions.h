@@ -22,6 +22,9 @@ int nextDirectoryCode(const dataset::Dataset& directory, const QString& codeFiel
 struct ConventionOptions {
     bool translatePostErrors = true; // building names report errors untranslated
     QString codeField = QStringLiteral("CODE"); // empty: the owner assigns codes itself
+    // After a change is sent the list returns to the same row number rather
+    // than to the same key (the address lists and the owners keep the place).
+    bool keepRowNumber = false;
 };
 
 // Wires the conventions into the dataset's reactions.
@@ -29,6 +32,7 @@ void attachDirectoryConventions(dataset::Dataset& directory, db::Tdata_znt_form&
 
 // Sends pending changes, commits and re-reads, removing any filter first.
 // Reports a refused change and re-reads what the database holds.
-void sendDirectoryChanges(dataset::Dataset& directory, db::Tdata_znt_form& znt);
+void sendDirectoryChanges(dataset::Dataset& directory, db::Tdata_znt_form& znt, bool keepRowNumber = false,
+                          bool translatePostErrors = true);
 
 } // namespace addresses

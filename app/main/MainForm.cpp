@@ -450,12 +450,19 @@ void TMainForm::openInterface(InterfaceMode mode)
         filterPanel_->setVisible(false);
         panes_->setCurrentWidget(objectPane_);
         objectPane_->setEnabled(true);
+        // Only the object list's tab is shown while browsing.
+        objectPane_->setCurrentIndex(0);
+        for (int i = 1; i < objectPane_->count(); ++i)
+            objectPane_->setTabVisible(i, false);
         if (m_.objects) m_.objects->enterViewMode();
         break;
     case InterfaceMode::Obj_Edit:
         filterPanel_->setVisible(false);
         panes_->setCurrentWidget(objectPane_);
         objectPane_->setEnabled(true);
+        objectPane_->setCurrentIndex(0);
+        if (objectPane_->count() > 1)
+            objectPane_->setTabVisible(1, true);
         if (m_.objects) m_.objects->enterEditMode();
         break;
     case InterfaceMode::Ndi:

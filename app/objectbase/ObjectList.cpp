@@ -1,5 +1,6 @@
 #include "app/objectbase/ObjectList.h"
 
+#include "app/shell/ErrorTranslator.h"
 #include "db/connection/DataZnt.h"
 #include "platform/fb/Statement.h"
 #include "platform/widgets/MessageService.h"
@@ -71,11 +72,21 @@ ListFilter ObjectList::currentFilter() const
     return f;
 }
 
+QString newObjectNumber(double id)
+{
+    return QStringLiteral("новий") + QStringLiteral(" з кодом ") + QString::number(id, 'f', 0);
+}
+
 void ObjectList::openList()
+{
+    openList(currentFilter());
+}
+
+void ObjectList::openList(const ListFilter& filter)
 {
     dataset::Dataset& ds = Obj_View_Base_DSet;
     ds.close();
-    const ListQuery q = buildObjectListQuery(currentFilter());
+    const ListQuery q = buildObjectListQuery(filter);
     ds.setCommand(q.sql);
     ds.clearParams();
     for (auto it = q.params.cbegin(); it != q.params.cend(); ++it)
@@ -159,6 +170,70 @@ void ObjectList::unlockCurrent()
     writeLock(id, 0);
     LastActiveViewObject = id;
     openList();
+}
+
+bool ObjectList::createObject(const NewObject& object)
+{
+    fb::execute(znt_.transaction(),
+        QStringLiteral("insert into OBJ (ID_OBJ, REGION_CODE, DISTRICT_CODE, CITY_CODE, STREET_CODE, NUMBER, "
+                       "MOUNT_KOEFF, SEISMICITY_OBJ, EXECUTER_CODE) values (:ID_OBJ, :REGION_CODE, :DISTRICT_CODE, "
+                       ":CITY_CODE, :STREET_CODE, :NUMBER, :MOUNT_KOEFF, :SEISMICITY_OBJ, :EXECUTER_CODE)"),
+        {{QStringLiteral("ID_OBJ"), object.id},
+         {QStringLiteral("REGION_CODE"), object.regionCode},
+         {QStringLiteral("DISTRICT_CODE"), object.districtCode},
+         {QStringLiteral("CITY_CODE"), object.cityCode},
+         {QStringLiteral("STREET_CODE"), object.streetCode},
+         {QStringLiteral("NUMBER"), newObjectNumber(object.id)},
+         {QStringLiteral("MOUNT_KOEFF"), object.mountKoeff},
+         {QStringLiteral("SEISMICITY_OBJ"), 1},
+         {QStringLiteral("EXECUTER_CODE"), object.executorCode}});
+    znt_.commit();
+
+    LastActiveViewObject = object.id;
+    openList(); // removes any filter the address search set
+    if (positionOn(object.id))
+        return true;
+    // The date filter hides an object that has no calculation date yet.
+    ListFilter filter = currentFilter();
+    if (filter.byDate) {
+        widgets::messages().information(db::kZntCaption, kDateFilterSwitchedOff);
+        if (dateFilterOff_)
+            dateFilterOff_();
+    }
+    filter.byDate = false;
+    openList(filter);
+    return positionOn(object.id);
+}
+
+bool ObjectList::deleteCurrent()
+{
+    if (!hasRows())
+        return false;
+    const double id = currentId();
+    const int row = Obj_View_Base_DSet.recNo();
+    if (!ObjectIsFree()) {
+        LastActiveViewObject = id;
+        openList(); // the row stays, as the database has it now
+        return false;
+    }
+    if (widgets::messages().confirm(db::kZntCaption, kDeleteObjectQuestion) != widgets::Answer::Yes)
+        return false;
+    try {
+        // The database takes the object's letters, elements, analogs, notes
+        // and owner links with it.
+        fb::execute(znt_.transaction(), QStringLiteral("DELETE FROM OBJ WHERE (OBJ.ID_OBJ = :I_OBJ)"),
+                    {{QStringLiteral("I_OBJ"), id}});
+        znt_.commit();
+    } catch (const std::exception& e) {
+        try { znt_.transaction().rollback(); } catch (const std::exception&) {}
+        widgets::messages().stop(db::kZntCaption, translateApplicationError(dataset::errorText(e)));
+        return false;
+    }
+    Obj_View_Base_DSet.cancelUpdates();
+    openList();
+    if (Obj_View_Base_DSet.recordCount() > 0)
+        Obj_View_Base_DSet.moveTo(row);
+    return true;
 }
 
 } // namespace app

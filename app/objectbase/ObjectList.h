@@ -32,6 +32,17 @@ ListQuery buildObjectListQuery(const ListFilter& filter);
 // USAGE_FLAG as text: 0 "Закритий", 1 "Корегується", else "Помилка".
 QString usageFlagText(const QVariant& flag);
 
+// A new object as the first tab creates it.
+struct NewObject {
+    double id = 0;
+    int regionCode = 0, districtCode = 0, cityCode = 0, streetCode = 0;
+    double mountKoeff = 1.0;
+    int executorCode = 0;
+};
+
+// "новий з кодом 123"
+QString newObjectNumber(double id);
+
 class ObjectList : public QObject {
     Q_OBJECT
 public:
@@ -43,10 +54,13 @@ public:
 
     void setFilterSource(std::function<ListFilter()> source) { filterSource_ = std::move(source); }
     ListFilter currentFilter() const;
+    // Unticks the date filter of the main window (a new object it would hide).
+    void setDateFilterSwitch(std::function<void()> switchOff) { dateFilterOff_ = std::move(switchOff); }
 
     // Builds the query, opens the list in ID_OBJ order and positions on the
     // remembered object. Throws on failure (callers report).
     void openList();
+    void openList(const ListFilter& filter);
     bool ReOpenViewObj();
     void CloseViewObj();
     bool isOpen() const { return Obj_View_Base_DSet.isOpen(); }
@@ -63,10 +77,22 @@ public:
     // Executes the lock update of one object and commits.
     void writeLock(double id, int flag);
 
+    // Inserts the object's row into OBJ with its first values and commits
+    // (throws on failure), then shows it in the list: any filter removed,
+    // the list re-read and positioned on it. When the date filter hides it,
+    // the date filter is switched off with "Відбір за датою оцінки відключено."
+    // and the list read with the executor condition only. The new object is
+    // the remembered one. False when it could not be shown.
+    bool createObject(const NewObject& object);
+    // The navigator's delete: the lock decides, then "Видалити запис ?", then
+    // the object goes with everything that belongs to it. True when deleted.
+    bool deleteCurrent();
+
 private:
     void setUpFields();
     db::Tdata_znt_form& znt_;
     std::function<ListFilter()> filterSource_;
+    std::function<void()> dateFilterOff_;
 };
 
 inline const QString kUnlockCondition = QStringLiteral("Запис може коригуватися іншим користувачем.");
@@ -74,5 +100,7 @@ inline const QString kUnlockDescription =
     QStringLiteral("У випадку розблокуваання такого запису може порушитися цілісність бази даних.");
 inline const QString kUnlockQuestion = QStringLiteral("Ви впевнені що хочете розблокувати запис?");
 inline const QString kLockedByOther = QStringLiteral("Запис коригується іншим користувачем");
+inline const QString kDateFilterSwitchedOff = QStringLiteral("Відбір за датою оцінки відключено.");
+inline const QString kDeleteObjectQuestion = QStringLiteral("Видалити запис ?");
 
 } // namespace app

@@ -1109,12 +1109,8 @@ TEST_F(ReportProcedureTest, GetObjNamesTheAddressPeopleAndOwners)
     EXPECT_EQ(h["SEISMICITY_NAME"], value("select NAME from SEISMICITY where CODE = 2"));
     EXPECT_EQ(h["NAME_ZOV"].toString(), QStringLiteral("БТІ міста"));
 
-    // Owners in owner-kind order: the person before the legal entity.
-    const QString owners = h["OWNER_STR"].toString();
-    const int person = owners.indexOf(QStringLiteral("Петренко Іван Петрович"));
-    const int entity = owners.indexOf(QStringLiteral("ТОВ Садиба"));
-    EXPECT_GE(person, 0) << owners.toStdString();
-    EXPECT_GT(entity, person) << owners.toStdString();
+    // Owners in owner-kind order, each with the share a/b stored as the number a.b.
+    EXPECT_EQ(h["OWNER_STR"].toString(), QStringLiteral("Петренко Іван Петрович - 1/2; ТОВ Садиба - 1/2"));
     EXPECT_TRUE(report("SELECT * FROM GET_OBJ(:P_CODE,:MASK_SUB_KODE)",
                        {{"P_CODE", 999.0}, {"MASK_SUB_KODE", QStringLiteral("%")}}, kGetObjOutputs)
                     .empty())
@@ -1163,19 +1159,19 @@ TEST_F(ReportProcedureTest, SettlementSummariesCoverTheDistrictAndPeriod)
     // Object kId is in district 1, settlement 1, valued on inventDate.
     struct Other {
         double id;
-        int district, city;
+        int district, city, street;
         QDate calculated;
         double rebuild, invent;
     };
     const Other others[] = {
-        {501, 1, 1, QDate(2024, 5, 20), 1000, 900},
-        {502, 1, 2, QDate(2024, 6, 1), 3000, 2500},
-        {503, 2, 1, QDate(2024, 5, 20), 7000, 6000},   // another district
-        {504, 1, 2, QDate(2023, 1, 10), 11000, 10000}, // before the period
+        {501, 1, 1, 2, QDate(2024, 5, 20), 1000, 900},  // another street of the same settlement
+        {502, 1, 2, 1, QDate(2024, 6, 1), 3000, 2500},
+        {503, 2, 1, 1, QDate(2024, 5, 20), 7000, 6000},   // another district
+        {504, 1, 2, 1, QDate(2023, 1, 10), 11000, 10000}, // before the period
     };
     run("update OBJ set REBUILD_PRICE_ALL = 50000, INVENT_PRICE_ALL = 40000 where ID_OBJ = :ID", {{"ID", kId}});
     for (const Other& o : others) {
-        addObject(o.id, o.district, o.city);
+        addObject(o.id, o.district, o.city, o.street);
         run("update OBJ set CALCULATION_DATE = :D, REBUILD_PRICE_ALL = :R, INVENT_PRICE_ALL = :I where ID_OBJ = :ID",
             {{"D", o.calculated}, {"R", o.rebuild}, {"I", o.invent}, {"ID", o.id}});
     }
@@ -1218,33 +1214,41 @@ TEST_F(ReportProcedureTest, SettlementSummariesCoverTheDistrictAndPeriod)
 
 TEST_F(ReportProcedureTest, MaterialsAndEquipmentComeFromTheLetterElements)
 {
-    const auto full = report("select * from GET_MATERILAS_FOR_OBJECTS(:P_CODE, :IS_FULL_NAME)",
-                             {{"P_CODE", kId}, {"IS_FULL_NAME", 0}}, kGetMaterialsOutputs);
-    ASSERT_EQ(full.size(), letters.size());
-    std::map<QString, QVariantMap> byLetter;
-    for (const QVariantMap& r : full)
-        byLetter[r["OBJ_SUB_CODE"].toString()] = r;
-    ASSERT_TRUE(byLetter.count(QStringLiteral("А")));
-    const QVariantMap& house = byLetter[QStringLiteral("А")];
-    const QString wallMaterial = value("select first 1 MATERIALS_NAME_FULL from OBJ_ELEMS_WALL "
-                                       "where ID_OBJ = :ID and OBJ_SUB_CODE = 'А' and MATERIALS_NAME_FULL is not null",
-                                       {{"ID", kId}}).toString();
-    ASSERT_FALSE(wallMaterial.isEmpty());
-    EXPECT_TRUE(house["M_WALL"].toString().contains(wallMaterial)) << house["M_WALL"].toString().toStdString();
-    EXPECT_EQ(house["M_ELECRTIC"].toString(), QStringLiteral("так")) << "analog 1-1 brings electricity";
-    EXPECT_EQ(house["NAME_OBJ"].toString(), QStringLiteral("Літер А"));
-    EXPECT_EQ(byLetter[QStringLiteral("Б")]["M_ELECRTIC"].toString(), QStringLiteral("ні"));
-    EXPECT_TRUE(byLetter[QStringLiteral("Б")]["M_WALL"].toString().isEmpty());
-
-    const auto shortNames = report("select * from GET_MATERILAS_FOR_OBJECTS(:P_CODE, :IS_FULL_NAME)",
-                                   {{"P_CODE", kId}, {"IS_FULL_NAME", 1}}, kGetMaterialsOutputs);
-    const QString shortWall = value("select first 1 MATERIALS_NAME_SHORT from OBJ_ELEMS_WALL "
-                                    "where ID_OBJ = :ID and OBJ_SUB_CODE = 'А' and MATERIALS_NAME_SHORT is not null",
-                                    {{"ID", kId}}).toString();
-    for (const QVariantMap& r : shortNames) {
-        if (r["OBJ_SUB_CODE"].toString() == QStringLiteral("А")) {
-            EXPECT_TRUE(r["M_WALL"].toString().contains(shortWall)) << r["M_WALL"].toString().toStdString();
+    // Each material column lists the distinct materials of the group's elements
+    // in element order (an element without a material gives its own name).
+    struct MaterialColumn {
+        const char* column;
+        const char* view;
+    };
+    const MaterialColumn columns[] = {{"M_FOUND", "OBJ_ELEMS_FOUND"}, {"M_WALL", "OBJ_ELEMS_WALL"},
+                                      {"M_ROOF", "OBJ_ELEMS_ROOF"},   {"M_OVERLAP", "OBJ_ELEMS_OVERLAP"},
+                                      {"M_FLOOR", "OBJ_ELEMS_FLOOR"}};
+    for (const int isFullName : {0, 1}) {
+        const QString names = isFullName == 0 ? QStringLiteral("coalesce(nullif(MATERIALS_NAME_FULL, ''), NAME_FULL)")
+                                              : QStringLiteral("coalesce(nullif(MATERIALS_NAME_SHORT, ''), NAME_SHORT)");
+        const auto result = report("select * from GET_MATERILAS_FOR_OBJECTS(:P_CODE, :IS_FULL_NAME)",
+                                   {{"P_CODE", kId}, {"IS_FULL_NAME", isFullName}}, kGetMaterialsOutputs);
+        ASSERT_EQ(result.size(), letters.size());
+        std::map<QString, QVariantMap> byLetter;
+        for (const QVariantMap& r : result)
+            byLetter[r["OBJ_SUB_CODE"].toString()] = r;
+        ASSERT_TRUE(byLetter.count(QStringLiteral("А")));
+        for (const MaterialColumn& m : columns) {
+            SCOPED_TRACE(std::string(m.column) + (isFullName == 0 ? " full" : " short"));
+            QStringList expected;
+            for (const auto& r : rows("select " + names + " from " + QString::fromLatin1(m.view)
+                                          + " where ID_OBJ = :ID and OBJ_SUB_CODE = 'А' order by CONSTR_CODE",
+                                      {{"ID", kId}}))
+                if (!expected.contains(r[0].toString()))
+                    expected << r[0].toString();
+            ASSERT_FALSE(expected.isEmpty()) << "analog 1-1 has elements in every group";
+            EXPECT_EQ(byLetter[QStringLiteral("А")][m.column].toString(), expected.join(QStringLiteral(", ")));
+            EXPECT_TRUE(byLetter[QStringLiteral("Б")][m.column].toString().isEmpty()) << "a letter without elements";
         }
+        EXPECT_EQ(byLetter[QStringLiteral("А")]["M_ELECRTIC"].toString(), QStringLiteral("так"))
+            << "analog 1-1 brings electricity";
+        EXPECT_EQ(byLetter[QStringLiteral("А")]["NAME_OBJ"].toString(), QStringLiteral("Літер А"));
+        EXPECT_EQ(byLetter[QStringLiteral("Б")]["M_ELECRTIC"].toString(), QStringLiteral("ні"));
     }
 
     const QString description = QStringLiteral("SELECT * FROM GET_DESCRIPTION_FOR_OBJECTS(:P_CODE,:P_SUB_CODE,:P_TYPE_NAME)");

@@ -164,6 +164,11 @@ public:
     bool isModified() const { return modified_; }
     // Posts a modified edit, cancels an untouched one.
     void checkBrowseMode();
+    // Widgets holding typed text not yet written register here: before a
+    // post, or before the row is left, each writes its text into the field
+    // (throwing refuses the post).
+    int addPendingEditor(std::function<void()> flush);
+    void removePendingEditor(int id);
 
     // ---- Keys and updates
     void setKeyFields(const QStringList& fields) { keyFields_ = fields; }
@@ -299,6 +304,13 @@ private:
     int findStoredRow(const std::vector<Field*>& fields, const QVariantList& values) const;
 
     // View
+    struct SortKey {
+        const Field* field;
+        bool stored; // read straight from the row (data and internal fields)
+        bool descending;
+        Qt::CaseSensitivity cs;
+    };
+    void resolveViewFields();
     bool rowVisible(RowId row) const;
     bool lessInOrder(RowId a, RowId b) const;
     void rebuildView();
@@ -324,6 +336,7 @@ private:
     // Apply
     void applyChange(const Change& change, StatementCache& cache);
     QStringList effectiveKeyFields();
+    void checkUpdateSetup() const;
     QString quotedUpdateTable() const;
 
     // Master-detail
@@ -374,6 +387,9 @@ private:
     bool filtered_ = false;
     QStringList rangeFields_;
     QVariantList rangeLow_, rangeHigh_;
+    // Resolved once per rebuild, not per row or comparison.
+    std::vector<SortKey> sortKeys_;
+    std::vector<const Field*> rangeFieldPtrs_, linkFieldPtrs_;
 
     // Editing
     std::vector<QVariant> buffer_;
@@ -394,6 +410,9 @@ private:
     MasterLink link_;
     bool followMasterOpen_ = true;
     std::vector<QPointer<Dataset>> details_;
+
+    std::vector<std::pair<int, std::function<void()>>> pendingEditors_;
+    void flushEditors();
 
     // Reactions
     std::array<std::vector<ReactionEntry>, static_cast<std::size_t>(Event::Count)> reactions_;

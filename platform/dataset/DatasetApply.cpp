@@ -9,6 +9,7 @@
 #include "platform/fb/Transaction.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <map>
 
 namespace dataset {
@@ -124,6 +125,24 @@ QStringList Dataset::effectiveKeyFields()
     return keys;
 }
 
+// Refuses a setup that would drop changes silently: generated statements
+// need a table that some field of the dataset comes from.
+void Dataset::checkUpdateSetup() const
+{
+    const bool generated = std::any_of(log_.begin(), log_.end(), [this](const Change& c) {
+        return (c.op == UpdateKind::Insert && insertSql_.isEmpty()) || (c.op == UpdateKind::Modify && modifySql_.isEmpty())
+            || (c.op == UpdateKind::Delete && deleteSql_.isEmpty());
+    });
+    if (!generated) return;
+    try {
+        const QString table = quotedUpdateTable();
+        if (std::none_of(fieldList_.begin(), fieldList_.end(), [](const Field* f) { return f->isUpdatable(); }))
+            throw DatasetError(QStringLiteral("No field of dataset '%1' comes from table %2").arg(name(), table));
+    } catch (const DatasetError& e) {
+        throw fb::Error(e.message());
+    }
+}
+
 void Dataset::applyChange(const Change& change, StatementCache& cache)
 {
     // Custom statements: :FIELD is the row's value, :OLD_FIELD the value before.
@@ -228,6 +247,7 @@ void Dataset::applyUpdates()
     if (!transaction_) throw DatasetError(QStringLiteral("Dataset '%1' has no transaction").arg(name()));
     fire(Event::BeforeApply);
 
+    checkUpdateSetup();
     fb::Transaction& tr = *transaction_;
     tr.ensureActive();
     const QString savepoint = QStringLiteral("TX_APPLY_%1").arg(++savepointCounter);

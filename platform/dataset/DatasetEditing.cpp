@@ -116,8 +116,29 @@ bool Dataset::moveToRowId(RowId row)
 
 // ---- Editing ----------------------------------------------------------
 
+int Dataset::addPendingEditor(std::function<void()> flush)
+{
+    const int id = nextReactionId_++;
+    pendingEditors_.emplace_back(id, std::move(flush));
+    return id;
+}
+
+void Dataset::removePendingEditor(int id)
+{
+    pendingEditors_.erase(std::remove_if(pendingEditors_.begin(), pendingEditors_.end(), [id](const auto& e) { return e.first == id; }),
+                          pendingEditors_.end());
+}
+
+void Dataset::flushEditors()
+{
+    const auto editors = pendingEditors_;
+    for (const auto& e : editors) e.second();
+}
+
 void Dataset::checkBrowseMode()
 {
+    if (!isEditing()) return;
+    flushEditors();
     if (!isEditing()) return;
     if (modified_)
         post();
@@ -327,6 +348,8 @@ void Dataset::writeEditBuffer()
 
 void Dataset::post()
 {
+    if (!isEditing()) return;
+    flushEditors();
     if (!isEditing()) return;
     fire(Event::BeforePost);
     if (!isEditing()) return; // the reaction settled it

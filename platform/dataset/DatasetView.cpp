@@ -20,13 +20,30 @@ QStringList splitFieldNames(const QString& text)
 
 // ---- Visibility and order ---------------------------------------------
 
+// Field names become pointers once per rebuild: looking a name up for every
+// row and every comparison would cost more than the sort itself.
+void Dataset::resolveViewFields()
+{
+    sortKeys_.clear();
+    for (const OrderField& o : order_) {
+        const Field* f = findField(o.field);
+        if (!f) continue;
+        const bool stored = f->kind() == Field::Kind::Data || f->kind() == Field::Kind::Internal;
+        sortKeys_.push_back({f, stored, o.descending, o.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive});
+    }
+    rangeFieldPtrs_.clear();
+    for (const QString& name : rangeFields_) rangeFieldPtrs_.push_back(findField(name));
+    linkFieldPtrs_.clear();
+    for (const QString& name : link_.detailFields) linkFieldPtrs_.push_back(findField(name));
+}
+
 bool Dataset::matchesMaster(RowId row) const
 {
     if (!master_ || masterMode_ != MasterMode::LocalRange) return true;
-    if (!link_.linked) return false;
-    for (qsizetype i = 0; i < link_.detailFields.size(); ++i) {
-        const Field* f = findField(link_.detailFields[i]);
-        if (!f || !sameValue(cellValue(row, *f), link_.lastKey[i])) return false;
+    if (!link_.linked || linkFieldPtrs_.size() != static_cast<std::size_t>(link_.lastKey.size())) return false;
+    for (std::size_t i = 0; i < linkFieldPtrs_.size(); ++i) {
+        const Field* f = linkFieldPtrs_[i];
+        if (!f || !sameValue(cellValue(row, *f), link_.lastKey[static_cast<qsizetype>(i)])) return false;
     }
     return true;
 }
@@ -35,12 +52,14 @@ bool Dataset::rowVisible(RowId row) const
 {
     if (!isLive(row)) return false;
     if (!matchesMaster(row)) return false;
-    for (qsizetype i = 0; i < rangeFields_.size(); ++i) {
-        const Field* f = findField(rangeFields_[i]);
+    for (std::size_t i = 0; i < rangeFieldPtrs_.size(); ++i) {
+        const Field* f = rangeFieldPtrs_[i];
         if (!f) return false;
         const QVariant v = cellValue(row, *f);
-        if (!isNullValue(rangeLow_[i]) && compareValues(v, rangeLow_[i]) < 0) return false;
-        if (!isNullValue(rangeHigh_[i]) && compareValues(v, rangeHigh_[i]) > 0) return false;
+        const QVariant& low = rangeLow_[static_cast<qsizetype>(i)];
+        const QVariant& high = rangeHigh_[static_cast<qsizetype>(i)];
+        if (!isNullValue(low) && compareValues(v, low) < 0) return false;
+        if (!isNullValue(high) && compareValues(v, high) > 0) return false;
     }
     if (isFiltered() && !filter_(RowView(this, row))) return false;
     return true;
@@ -50,15 +69,11 @@ bool Dataset::rowVisible(RowId row) const
 // rows came in), so equal keys keep their arrival order.
 bool Dataset::lessInOrder(RowId a, RowId b) const
 {
-    for (const OrderField& o : order_) {
-        const Field* f = findField(o.field);
-        if (!f) continue;
-        int c;
-        if ((f->kind() == Field::Kind::Data || f->kind() == Field::Kind::Internal) && !isEditing())
-            c = compareValues(cell(a, f->slot_), cell(b, f->slot_), o.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
-        else
-            c = compareValues(cellValue(a, *f), cellValue(b, *f), o.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
-        if (c != 0) return o.descending ? c > 0 : c < 0;
+    const bool direct = !isEditing();
+    for (const SortKey& k : sortKeys_) {
+        const int c = (k.stored && direct) ? compareValues(cell(a, k.field->slot_), cell(b, k.field->slot_), k.cs)
+                                           : compareValues(cellValue(a, *k.field), cellValue(b, *k.field), k.cs);
+        if (c != 0) return k.descending ? c > 0 : c < 0;
     }
     return a < b;
 }
@@ -67,6 +82,7 @@ void Dataset::rebuildView()
 {
     view_.clear();
     if (!isOpen()) return;
+    resolveViewFields();
     view_.reserve(stored_.size());
     for (std::size_t r = 0; r < stored_.size(); ++r) {
         const auto row = static_cast<RowId>(r);
@@ -74,28 +90,24 @@ void Dataset::rebuildView()
         if (s == Stored::Deleted || s == Stored::Dead || s == Stored::Pending) continue;
         if (rowVisible(row)) view_.push_back(row);
     }
-    if (order_.empty()) return;
+    if (sortKeys_.empty()) return;
 
     // Calculated and lookup keys are computed once, not at every comparison.
-    bool computed = false;
-    for (const OrderField& o : order_)
-        if (const Field* f = findField(o.field); f && (f->kind() == Field::Kind::Calculated || f->kind() == Field::Kind::Lookup))
-            computed = true;
+    const bool computed = std::any_of(sortKeys_.begin(), sortKeys_.end(), [](const SortKey& k) { return !k.stored; });
     if (!computed) {
         std::sort(view_.begin(), view_.end(), [this](RowId a, RowId b) { return lessInOrder(a, b); });
         return;
     }
-    std::vector<std::vector<QVariant>> keys(view_.size());
-    std::vector<const Field*> fields;
-    for (const OrderField& o : order_) fields.push_back(findField(o.field));
+    const std::size_t width = sortKeys_.size();
+    std::vector<QVariant> keys(view_.size() * width);
     for (std::size_t i = 0; i < view_.size(); ++i)
-        for (const Field* f : fields) keys[i].push_back(f ? cellValue(view_[i], *f) : QVariant());
+        for (std::size_t k = 0; k < width; ++k) keys[i * width + k] = cellValue(view_[i], *sortKeys_[k].field);
     std::vector<std::size_t> positions(view_.size());
     for (std::size_t i = 0; i < positions.size(); ++i) positions[i] = i;
     std::sort(positions.begin(), positions.end(), [&](std::size_t a, std::size_t b) {
-        for (std::size_t k = 0; k < order_.size(); ++k) {
-            const int c = compareValues(keys[a][k], keys[b][k], order_[k].caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
-            if (c != 0) return order_[k].descending ? c > 0 : c < 0;
+        for (std::size_t k = 0; k < width; ++k) {
+            const int c = compareValues(keys[a * width + k], keys[b * width + k], sortKeys_[k].cs);
+            if (c != 0) return sortKeys_[k].descending ? c > 0 : c < 0;
         }
         return view_[a] < view_[b];
     });
@@ -120,6 +132,7 @@ void Dataset::rebuildViewKeeping(RowId keep, int fallbackIndex)
 // index, -1 when hidden.
 int Dataset::repositionRow(RowId row)
 {
+    resolveViewFields();
     const int at = indexOfRow(row);
     const bool visible = rowVisible(row);
     if (at < 0) return -1;
@@ -134,7 +147,7 @@ int Dataset::repositionRow(RowId row)
         }
         return -1;
     }
-    if (order_.empty()) return at;
+    if (sortKeys_.empty()) return at;
     const std::size_t n = view_.size();
     const bool afterPrevious = at == 0 || lessInOrder(view_[static_cast<std::size_t>(at) - 1], row);
     const bool beforeNext = static_cast<std::size_t>(at) + 1 >= n || lessInOrder(row, view_[static_cast<std::size_t>(at) + 1]);

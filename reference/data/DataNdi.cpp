@@ -76,7 +76,7 @@ const Captions kParamsCaptions = {
     {"B_PRICE", "Вартість"},
     {"T_TYPE", "Тип розрахунку"},
     {"MEASUREMENT_NAME_FULL", "Одиниця виміру"},
-    {"MEASUREMENT_NAME_SHORT", "Одиниця виміру"},
+    {"MEASUREMENT_NAME_SHORT", "Од. виміру"},
 };
 
 const Captions kClassifierCaptions = {
@@ -184,7 +184,7 @@ void Tdata_ndi_form::declareFields()
                             {"HEIGHT", "Розрахункова висота поверху"},
                             {"PERIMETER_TO_AREA", "Відношення периметру до площі"},
                             {"MEASUREMENT_NAME_FULL", "Одиниця виміру для ціни"},
-                            {"MEASUREMENT_NAME_SHORT", "Одиниця виміру для ціни"},
+                            {"MEASUREMENT_NAME_SHORT", "Од. виміру для ціни"},
                         });
     for (Dataset* group : groups_)
         label(group, kElementCaptions);
@@ -214,9 +214,9 @@ void Tdata_ndi_form::declareFields()
         {"NAME_FULL", "Назва повна"},
         {"NAME_SHORT", "Назва скорочена"},
         {"MEASUREMENT_NAME_FULL", "Одиниця виміру"},
-        {"MEASUREMENT_NAME_SHORT", "Одиниця виміру"},
+        {"MEASUREMENT_NAME_SHORT", "Од. виміру"},
         {"MATERIALS_NAME_FULL", "Матеріал"},
-        {"MATERIALS_NAME_SHORT", "Матеріал"},
+        {"MATERIALS_NAME_SHORT", "Матеріал скорочено"},
     };
     label(Elements_Dictionary_Group_DataSet, dictionary);
     label(Elements_Dictionary_DataSet, dictionary);

@@ -1,23 +1,60 @@
 #pragma once
 // The object data module: the object list and the one object being edited,
 // its letters and their construction elements, extensions and analogs.
-// It implements what the main window asks of the object base.
+//
+// While an object is edited every change of a field sets off the reaction
+// the valuation prescribes for it (geometry, a letter's choices, wear, the
+// depreciation period, element rules, renormalising the weights, the
+// recalculation of the letter and of the object's totals). The figures
+// themselves come from the valuation rules (valuation/rules): a reaction
+// reads the rows into the rules' records, runs the rule and writes back what
+// changed, holding off the reactions its own writes would set off, so that
+// one change of a field produces one recalculation.
+//
+// Dialogs that belong to other parts of the program are hooks the program
+// wires (see Dialogs); without a hook the step that needs it does nothing.
 
 #include "app/objectbase/ObjectList.h"
 #include "app/shell/Modules.h"
 #include "platform/dataset/Dataset.h"
+#include "valuation/data/AnalogTableLookup.h"
+#include "valuation/data/RowRecords.h"
+#include "valuation/rules/element_rules.h"
 
 #include <QObject>
 #include <array>
 #include <functional>
+#include <optional>
 
 namespace db { class Tdata_znt_form; }
+namespace reference { class Tdata_ndi_form; }
 namespace sys { struct DefaultSettings; }
 namespace widgets { class StatusProgressBar; }
 
 namespace valuation {
 
 inline constexpr int kGroupSlots = 14; // 13 element groups and the extensions
+inline constexpr int kElementGroups = 13;
+
+// What the dialogs of other parts answer.
+struct SupervisorChoice {
+    int code = 0;
+    QString name;
+};
+struct BuildingNameChoice {
+    int nameCode = 0;
+    QString name;
+    int purpose = 0;
+    int bType = 0;
+    QString keywords;
+};
+struct ChosenElement {
+    double constrCode = 0;
+    QString code, nameFull, nameShort;
+    std::optional<int> measurementUnit;
+    QString unitFull, unitShort;
+    double price = 0; // the dictionary's PRICE_MIN
+};
 
 class Tdata_obj_form : public QObject, public app::ObjectModule {
     Q_OBJECT
@@ -38,6 +75,29 @@ public:
     // Opens the executors before the sign-in (the address module's OpenExecutors).
     void setOpenExecutors(std::function<bool()> open) { openExecutors_ = std::move(open); }
     void setProgressBar(widgets::StatusProgressBar* bar) { progress_ = bar; }
+    // The reference data module: the depreciation table, the analog tables
+    // and its switch between browsing and valuation use.
+    void setReferenceModule(reference::Tdata_ndi_form* ndi);
+    reference::Tdata_ndi_form* referenceModule() const { return ndi_; }
+
+    // ---- Dialogs of other parts (the program wires them)
+    struct Dialogs {
+        // "Вкажіть новий ідентифікатор", showing the current one; nullopt unless OK.
+        std::function<std::optional<double>(double current)> newIdentifier;
+        // The checking persons' picker.
+        std::function<std::optional<SupervisorChoice>()> supervisor;
+        // The building names' picker, positioned on the current NAME_CODE.
+        std::function<std::optional<BuildingNameChoice>(std::optional<int> nameCode)> buildingName;
+        // The element selection form on a group, positioned on an element (0: none).
+        std::function<std::optional<ChosenElement>(int group, double currentCode)> element;
+    };
+    void setDialogs(Dialogs dialogs) { dialogs_ = std::move(dialogs); }
+    const Dialogs& dialogs() const { return dialogs_; }
+    // The owners list of the edited object: post its open edit, re-read it.
+    struct OwnerHooks {
+        std::function<void()> post, refresh;
+    };
+    void setOwnerHooks(OwnerHooks hooks) { owners_ = std::move(hooks); }
 
     // ---- The edited object
     dataset::Dataset Obj_Base_DSet;
@@ -52,6 +112,88 @@ public:
     // Slot g: the dataset of element group g (0..12) and the extensions (13).
     std::array<dataset::Dataset*, kGroupSlots> groups{};
     void InitElementGroups();
+    // The group index written into a dataset's tag; -1 for any other dataset.
+    static int groupIndexOf(const dataset::Dataset& ds);
+    static const QString& groupName(int group);
+
+    // ---- Per-group working sums (slot 13 stays 0)
+    std::array<double, kGroupSlots> GroupWeightNew{};
+    std::array<double, kGroupSlots> GroupWeightAdd{};
+    std::array<double, kGroupSlots> GroupWear{};
+    double SumObjPercentage(const dataset::Dataset& ds) const;  // PERCENTAGE_NEW
+    double SumAdds(const dataset::Dataset& ds) const;           // PERCENTAGE_ADD
+    double SumWearPercentage(const dataset::Dataset& ds) const; // WEAR_PERCENTAGE_RES
+    static double SumPercentage(const dataset::Dataset& ds);    // PERCENTAGE (reference groups)
+    // The caption of group g's box on the calculation page: the group name
+    // and, once known, its corrected weight ("Стіни 23.50%").
+    const QString& calcGroupCaption(int group) const { return calcCaptions_[static_cast<std::size_t>(group)]; }
+
+    // ---- Calculation
+    void RecalculateLetter();
+    void RenormaliseGroupWeights(dataset::Dataset& origin);
+    // How many times RecalculateLetter ran since the module was made.
+    int recalculationCount() const { return recalculations_; }
+    // The analog tables' lookups for the current potential analog of
+    // Obj_Params_DSet (needs the reference module).
+    AnalogTableLookup analogTables();
+    // The depreciation coefficient of a period (shown, not stored).
+    std::optional<double> devaluationKoeff(std::optional<int> devalCode) const;
+
+    // ---- Reactions (attached at construction; public for the pages and tests)
+    void Obj_Main_DSetSTOPChange(dataset::Field& field);
+    void Obj_Main_DSetChange(dataset::Field& field);
+    void Obj_Base_DSetChange(dataset::Field& field);
+    void Obj_Main_DSet7Change(dataset::Field& field);
+    void Obj_Main_DSetWEAR_PERCENTAGEChange(dataset::Field& field);
+    void Obj_Main_DSetDATE_OF_BUILDINGChange(dataset::Field& field);
+    void Obj_Main_DSetBASEMENT_HEIGHTChange(dataset::Field& field);
+    void Obj_DSetKOEFFChange(dataset::Field& field);
+    void Obj_DSetPERCENTAGE_ADDChange(dataset::Field& field);
+    void Obj_DSetWEAR_PERCENTAGEChange(dataset::Field& field);
+    void Obj_DSetUSER_KOEFFChange(dataset::Field& field);
+    void Obj_DSetFACING_PRICEChange(dataset::Field& field);
+    void Obj_Main_DSetBeforePost(dataset::Dataset& letters);
+    void Obj_Main_DSetAfterDelete(dataset::Dataset& letters);
+    void Obj_Calc_DSetBeforeDelete(dataset::Dataset& ds);
+    dataset::PostErrorAction Obj_DSetPostError(dataset::Dataset& ds, const std::exception& error);
+
+    // ---- Commands of the pages
+    // The choice boxes: seismicity (object), work method, finish, building type (letter).
+    void glCheckBoxBaseClick(int seismicity);
+    void glCheckBoxMain1Click(int buildType);
+    void glCheckBoxMain2Click(int decorations);
+    void glCheckBoxMain3Click(int material);
+    // The structure's unit price ("..." beside the price); false when nothing was chosen.
+    bool SpeedButton1_PriceClick();
+    // The building-name picker of the letter grid's name column.
+    bool chooseBuildingName();
+    // "№": a new identifier for the edited object.
+    void glSpeedButton1Click();
+    // "...": the checking person.
+    void SpeedButton2Click();
+    // Navigator refresh of the letters and of the object: refused (beep) while
+    // an edit is open or changes are pending.
+    bool refreshLetters();
+    bool refreshObject();
+    // Entering an element grid of the calculation page: the first open edit
+    // in group order is posted; failures are ignored.
+    void DBGrid_Obj_Calc_ElementsEnter();
+    // A group box of the calculation page folds: its group's edit is posted;
+    // false when the post failed (the box unfolds again).
+    bool GroupBox_Obj_Calc_Collapsed(int group);
+    // Re-reads the letter's analogs, elements, extensions and the letters
+    // after the database changed them (an analog copied in).
+    void refreshLetterDetails();
+
+    // ---- Pages of the object pane
+    // Page 3 entered: the sums refilled, renormalising attached to deletes,
+    // the captions set. False when the letter has no analog (page 1 then).
+    bool enterCalculationPage();
+    bool calculationPageEntered() const { return deleteRenormalises_; }
+    // Captions of the price fields on the calculation page by the analog's kind.
+    static std::pair<QString, QString> priceCaptions(std::optional<int> analogType, std::optional<int> analogCode);
+    bool letterHasAnalog() const;
+    bool letterIsStructure() const;
 
     bool Open_Object(double id);
     bool isObjectOpen() const { return Obj_Base_DSet.isOpen(); }
@@ -82,6 +224,8 @@ public:
     // The page of the object pane that is active (0..3); the pages tell it.
     int activePage() const { return activePage_; }
     void setActivePage(int page) { activePage_ = page; }
+    // ConfirmLeavePage as if the given page were active.
+    bool confirmLeavePageAs(int page);
 
     // The object pane's pages: built by the UI layer, which registers here.
     using PageBuilder = std::function<void(QTabWidget*)>;
@@ -96,27 +240,80 @@ public:
 signals:
     void objectOpened();
     void objectClosed();
+    // The letters' after-scroll and after-cancel: captions, boxes and tabs
+    // that follow the current letter.
+    void letterShown();
+    // The object's after-scroll and after-cancel: the seismicity boxes.
+    void objectShown();
+    void calcGroupCaptionChanged(int group, const QString& caption);
+    // A cancel restored a letter that has an analog: the calculation tab shows.
+    void calculationTabWanted();
 
 private:
     void setUpObject();
     void setUpLetters();
     void setUpElements();
+    void setUpParams();
+    void attachReactions();
+    void attachElementReactions(int group);
+    void resolveColumns();
     // Posts the object's open edit; false (with a beep) when the post fails.
     bool postObject();
+    bool postLetters();
     void writeLockOfEditedObject(int flag);
+    void openReferenceForValuation();
+    void closeReferenceForValuation();
+
+    // Calculation helpers (DataObjCalc.cpp)
+    LetterElements elementsOfCurrentLetter(std::array<std::vector<dataset::RowId>, kElementGroups>* rowIds = nullptr) const;
+    void recalculateCurrentLetter();
+    void storeObjectTotals();
+    void zeroTotalsOfEmptyObject();
+    void RecalculateAllLetters();
+    void setCalcCaption(int group, double weightAdd);
+    void refreshSums(const GroupSums& sums, bool onlyGroupsWithRows);
+    void writeElementRows(int group, const std::vector<dataset::RowId>& ids, const std::vector<ElementRow>& before,
+                          const std::vector<ElementRow>& after);
+    void applyElementRule(dataset::Field& field, const std::function<void(ElementRow&, int group)>& rule);
+    std::optional<double> letterBasementHeight() const;
+    const std::vector<DevaluationRow>& devaluationRows() const;
+    void postLetterIfEditing();
 
     db::Tdata_znt_form& znt_;
     sys::DefaultSettings& settings_;
+    reference::Tdata_ndi_form* ndi_ = nullptr;
     std::function<bool()> signIn_;
     std::function<bool()> openExecutors_;
     widgets::StatusProgressBar* progress_ = nullptr;
     PageBuilder pageBuilder_;
     ModeHooks hooks_;
+    Dialogs dialogs_;
+    OwnerHooks owners_;
     int activePage_ = 0;
+
+    LetterColumns letterColumns_;
+    ObjectColumns objectColumns_;
+    std::array<ElementColumns, kElementGroups> elementColumns_;
+    std::array<QString, kGroupSlots> calcCaptions_;
+    std::array<int, kElementGroups> deleteReactions_{};
+    bool deleteRenormalises_ = false;
+    bool devaluationOpenedHere_ = false;
+    int recalculations_ = 0;
+    mutable std::vector<DevaluationRow> devaluationCache_;
+    mutable quint64 devaluationVersion_ = 0;
+    mutable const dataset::Dataset* devaluationSource_ = nullptr;
 };
 
 inline const QString kOpenObjectError = QStringLiteral("Помилка відкриття об'єкта");
 inline const QString kApplyError = QStringLiteral("Помилка при передачі даних до серверу");
 inline const QString kAcceptChangesQuestion = QStringLiteral("Прийняти зміни ?");
+inline const QString kDeleteQuestion = QStringLiteral("Видалити запис ?");
+inline const QString kAnalogDropQuestion = QStringLiteral("Зміна значення призведе до перерахунку споруди. Продовжити?");
+inline const QString kNoLetterCode = QStringLiteral("Необхідно задати літеру");
+
+// The stop message of a post the dataset refused.
+QString objectPostErrorText(const QString& message);
+// The analog's code as the letter shows it ("ТИП № 1-10(2)"); empty for a structure.
+QString letterAnalogCodeText(const dataset::RowView& letter);
 
 } // namespace valuation

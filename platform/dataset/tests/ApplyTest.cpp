@@ -15,6 +15,7 @@ protected:
     {
         DatasetDbTest::SetUp();
         fillItems();
+        tr->commit();
         ds = makeDataset(QStringLiteral("select * from ITEMS order by ID"), QStringLiteral("Items"));
         ds->setKeyFields(QStringLiteral("ID"));
         ds->open();
@@ -88,11 +89,27 @@ TEST_F(Apply, ChangesRunInTheOrderTheyWereMade)
     ds->setValue(QStringLiteral("ID"), 6);
     ds->post();
     ds->remove();
-    EXPECT_EQ(ds->pendingChangeCount(), 4);
+    EXPECT_EQ(ds->pendingChangeCount(), 3);
     ds->applyUpdates();
     EXPECT_EQ(dbIds(), (QVariantList{1, 2, 3}));
     EXPECT_EQ(idsOf(QStringLiteral("select NAME from ITEMS order by ID")),
               (QVariantList{QStringLiteral("Apple"), QStringLiteral("Plum"), QStringLiteral("Pear")}));
+}
+
+TEST_F(Apply, LaterChangesOfARowFoldIntoOneStatement)
+{
+    setRow(1, QStringLiteral("NAME"), QStringLiteral("first"));
+    setRow(2, QStringLiteral("QTY"), 3);
+    setRow(1, QStringLiteral("QTY"), 4);
+    EXPECT_EQ(ds->pendingChangeCount(), 2);
+    setRow(2, QStringLiteral("QTY"), 0); // back to what the database holds
+    EXPECT_EQ(ds->pendingChangeCount(), 1);
+    EXPECT_EQ(ds->rowStatus(ds->currentRowId()), RowStatus::Unchanged);
+    ASSERT_TRUE(ds->locate(QStringLiteral("ID"), 1));
+    ds->remove(); // the delete finds the row by the key the database holds
+    EXPECT_EQ(ds->pendingChangeCount(), 1);
+    ds->applyUpdates();
+    EXPECT_EQ(dbIds(), (QVariantList{2, 3}));
 }
 
 TEST_F(Apply, CancelUpdatesRestoresTheRows)

@@ -180,13 +180,13 @@ TEST_P(AbortFromBefore, LeavesTheDatasetAsItWas)
 {
     ds->open();
     ds->moveTo(1);
-    int afters = 0;
-    for (Event e : {Event::AfterEdit, Event::AfterInsert, Event::AfterPost, Event::AfterDelete, Event::AfterScroll, Event::AfterCancel})
-        ds->on(e, [&](Dataset&) { ++afters; });
     if (GetParam().event == Event::BeforePost || GetParam().event == Event::BeforeCancel) {
         ds->edit();
         ds->field(QStringLiteral("NAME")).setValue(QStringLiteral("edited"));
     }
+    int afters = 0;
+    for (Event e : {Event::AfterEdit, Event::AfterInsert, Event::AfterPost, Event::AfterDelete, Event::AfterScroll, Event::AfterCancel})
+        ds->on(e, [&](Dataset&) { ++afters; });
     ds->on(GetParam().event, [](Dataset&) { throw Abort{}; });
     EXPECT_THROW(GetParam().action(*ds), Abort);
     EXPECT_EQ(afters, 0);

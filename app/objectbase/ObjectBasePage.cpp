@@ -1,0 +1,598 @@
+#include "app/objectbase/ObjectBasePage.h"
+
+#include "addresses/data/DataModuleAddress.h"
+#include "addresses/data/DataOwners.h"
+#include "addresses/ui/DirectoryWidgets.h"
+#include "addresses/ui/OwnersPanel.h"
+#include "app/objectbase/ObjectAddress.h"
+#include "app/objectbase/ObjectBaseWindows.h"
+#include "app/shell/ErrorTranslator.h"
+#include "db/connection/DataZnt.h"
+#include "platform/dataset/ui/DatasetNavigatorSource.h"
+#include "platform/dataset/ui/GridBinder.h"
+#include "platform/dataset/ui/LineEditBinder.h"
+#include "platform/sys/DefaultSettings.h"
+#include "platform/widgets/DialogRunner.h"
+#include "platform/widgets/MessageService.h"
+#include "platform/widgets/Navigator.h"
+#include "valuation/data/DataObj.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace app {
+namespace {
+
+// The list's navigator: the list itself is read-only, its insert and delete
+// create and delete objects, and its refresh re-reads the list with the filter.
+class ObjectListSource : public dataset::ui::DatasetNavigatorSource {
+public:
+    ObjectListSource(dataset::Dataset* list, ObjectBasePage* page) : DatasetNavigatorSource(list, page), page_(page) {}
+
+    bool canModify() const override { return dataset() && dataset()->isOpen(); }
+    void insert() override { page_->createObject(); }
+    void remove() override { page_->deleteObject(); }
+    void refresh() override { page_->refreshList(); }
+
+private:
+    ObjectBasePage* page_;
+};
+
+dataset::DatasetModel::Column column(const char* field, const QString& title = {}, int width = 0)
+{
+    dataset::DatasetModel::Column c;
+    c.field = QString::fromLatin1(field);
+    c.title = title;
+    c.width = width;
+    return c;
+}
+
+QToolButton* toolButton(QToolBar* bar, const QString& name, const QString& caption, QStyle::StandardPixmap icon)
+{
+    auto* button = new QToolButton;
+    button->setObjectName(name);
+    button->setText(caption);
+    button->setToolTip(caption);
+    button->setIcon(bar->style()->standardIcon(icon));
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setAutoRaise(true);
+    bar->addWidget(button);
+    return button;
+}
+
+QLineEdit* lineEdit(const QString& name, int width = 0)
+{
+    auto* edit = new QLineEdit;
+    edit->setObjectName(name);
+    if (width > 0)
+        edit->setMinimumWidth(width);
+    return edit;
+}
+
+void report(const std::exception& e)
+{
+    if (dynamic_cast<const dataset::Abort*>(&e))
+        return;
+    widgets::messages().stop(db::kZntCaption, translateApplicationError(dataset::errorText(e)));
+}
+
+} // namespace
+
+ObjectBasePage::ObjectBasePage(valuation::Tdata_obj_form& objects, addresses::Tdata_module_address_obj_form& addresses,
+                               addresses::TData_Owners& owners, ObjectBaseWindows& windows, QWidget* parent)
+    : QWidget(parent), objects_(objects), addresses_(addresses), owners_(owners), windows_(windows)
+{
+    setObjectName(QStringLiteral("TabSheet_Obj_Base"));
+    buildLayout();
+    unbindAll();
+}
+
+ObjectBasePage::~ObjectBasePage()
+{
+    for (const auto& c : follow_)
+        disconnect(c);
+}
+
+void ObjectBasePage::setHooks(Hooks hooks)
+{
+    hooks_ = std::move(hooks);
+    updateCommandButtons();
+}
+
+// ------------------------------------------------------------------ layout
+
+void ObjectBasePage::buildLayout()
+{
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(buildAddressPanel(), 3);
+    bottom->addWidget(buildSeismicityAndIndex(), 2);
+    ownersPanel_ = new addresses::OwnersPanel(owners_, windows_.ownerEditor);
+    bottom->addWidget(ownersPanel_, 5);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(buildListGroup(), 1);
+    layout->addWidget(buildEditGroup());
+    layout->addLayout(bottom);
+}
+
+QWidget* ObjectBasePage::buildListGroup()
+{
+    listGroup_ = new QGroupBox(QStringLiteral("Обєкти оцінки"));
+    listGroup_->setObjectName(QStringLiteral("GroupBox_Obj_List"));
+
+    auto* bar = new QToolBar;
+    bar->setObjectName(QStringLiteral("ToolBar_Obj_Base"));
+    listNavigator_ = new widgets::Navigator;
+    listNavigator_->setObjectName(QStringLiteral("Navigator_Obj_Base"));
+    using widgets::NavButton;
+    listNavigator_->setVisibleButtons(widgets::kMoveButtons | NavButton::Insert | NavButton::Delete | NavButton::Refresh);
+    addresses::ui::setDirectoryHints(listNavigator_);
+    bar->addWidget(listNavigator_);
+    bar->addSeparator();
+    editButton_ = toolButton(bar, QStringLiteral("UnLock_Obj_Btn"), QStringLiteral("Редагувати об'єкт"), QStyle::SP_FileDialogContentsView);
+    bar->addSeparator();
+    exportButton_ = toolButton(bar, QStringLiteral("Export_Obj_Btn"), QStringLiteral("Експорт об'єкту"), QStyle::SP_ArrowUp);
+    importButton_ = toolButton(bar, QStringLiteral("Import_Obj_Btn"), QStringLiteral("Імпорт об'єкту"), QStyle::SP_ArrowDown);
+    bar->addSeparator();
+    titleButton_ = toolButton(bar, QStringLiteral("Title_Page_Btn"), QStringLiteral("Титульна сторінка"), QStyle::SP_FileIcon);
+    summaryButton_ = toolButton(bar, QStringLiteral("Sum_Act_Btn"), QStringLiteral("Зведений акт"), QStyle::SP_FileDialogDetailedView);
+    bar->addSeparator();
+    searchButton_ = toolButton(bar, QStringLiteral("Serach_Obj_Btn"), QStringLiteral("Пошук"), QStyle::SP_FileDialogContentsView);
+    bar->addSeparator();
+    summaryByCityButton_ = toolButton(bar, QStringLiteral("Sum_Act_City_Btn"), QStringLiteral("Зведений акт по населеним пунктам"),
+                                      QStyle::SP_FileDialogListView);
+
+    listGrid_ = new QTableView;
+    listGrid_->setObjectName(QStringLiteral("DBGrid_Obj_Base"));
+    listGrid_->verticalHeader()->setVisible(false);
+    listGrid_->verticalHeader()->setDefaultSectionSize(22);
+    listGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    listBinder_ = new dataset::ui::GridBinder(
+        listGrid_, &objects_.Obj_View_Base_DSet,
+        {column("USAGE_FLAG", QStringLiteral("Статус"), 90), column("ID_OBJ", QStringLiteral("Ідентифікатор"), 110),
+         column("OBJ_CODE", QStringLiteral("Реєстр.№"), 80), column("INVENT_CODE", QStringLiteral("Інвентарний номер"), 120),
+         column("JUST_CODE", QStringLiteral("№ РПВН"), 90), column("CALCULATION_DATE", QStringLiteral("Дата обчислення"), 115),
+         column("INVENT_DATE", QStringLiteral("Дата інвентаризації"), 130), column("EXECUTOR_NAME", QStringLiteral("Виконавець"), 210),
+         column("SUPERVISERS_NAME", QStringLiteral("Перевіряюча особа"), 210),
+         column("REBUILD_PRICE_ALL", QStringLiteral("Вартість заміщення(грн.)"), 160),
+         column("INVENT_PRICE_ALL", QStringLiteral("Інвентар. вартість(грн.)"), 160)},
+        true);
+    listBinder_->setErrorHandler(addresses::ui::stopMessageHandler());
+    listBinder_->model()->setReadOnly(true);
+    // The executor, the checking person and the prices are painted grey.
+    listBinder_->model()->setCellStyle([](const dataset::RowView&, const dataset::Field& field, int role) -> QVariant {
+        static const QStringList grey{QStringLiteral("EXECUTOR_NAME"), QStringLiteral("SUPERVISERS_NAME"),
+                                      QStringLiteral("REBUILD_PRICE_ALL"), QStringLiteral("INVENT_PRICE_ALL")};
+        if (role == Qt::BackgroundRole && grey.contains(field.name()))
+            return QColor(0xDC, 0xDC, 0xDC);
+        return {};
+    });
+    listSource_ = new ObjectListSource(&objects_.Obj_View_Base_DSet, this);
+    listSource_->setErrorHandler(addresses::ui::stopMessageHandler());
+    listNavigator_->setSource(listSource_);
+    listNavigator_->setHint(widgets::NavButton::Insert, QStringLiteral("Вставити"));
+
+    auto* layout = new QVBoxLayout(listGroup_);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(bar);
+    layout->addWidget(listGrid_);
+
+    connect(editButton_, &QToolButton::clicked, this, [this] { if (hooks_.editObject) hooks_.editObject(); });
+    connect(searchButton_, &QToolButton::clicked, this, &ObjectBasePage::searchObject);
+    connect(exportButton_, &QToolButton::clicked, this, [this] { if (hooks_.exportObject) hooks_.exportObject(); });
+    connect(importButton_, &QToolButton::clicked, this, [this] { if (hooks_.importObject) hooks_.importObject(); });
+    connect(titleButton_, &QToolButton::clicked, this, [this] { if (hooks_.titlePage) hooks_.titlePage(); });
+    connect(summaryButton_, &QToolButton::clicked, this, [this] { if (hooks_.summaryAct) hooks_.summaryAct(); });
+    connect(summaryByCityButton_, &QToolButton::clicked, this, [this] { if (hooks_.summaryActByCity) hooks_.summaryActByCity(); });
+    connect(&objects_.Obj_View_Base_DSet, &dataset::Dataset::viewReset, this, &ObjectBasePage::updateCommandButtons);
+    return listGroup_;
+}
+
+QWidget* ObjectBasePage::buildEditGroup()
+{
+    editGroup_ = new QGroupBox(QStringLiteral("Редагування об'єкту"));
+    editGroup_->setObjectName(QStringLiteral("GroupBox_Obj_Edit"));
+
+    auto* bar = new QToolBar;
+    bar->setObjectName(QStringLiteral("ToolBar_Obj_Edit"));
+    QToolButton* lock = toolButton(bar, QStringLiteral("Lock_Obj_Btn"), QStringLiteral("Заблокувати об'єкт"), QStyle::SP_DialogSaveButton);
+    connect(lock, &QToolButton::clicked, this, [this] { if (hooks_.lockObject) hooks_.lockObject(); });
+
+    idEdit_ = lineEdit(QStringLiteral("DBEdit_ID_OBJ"), 120);
+    auto* idButton = new QToolButton;
+    idButton->setObjectName(QStringLiteral("glSpeedButton1"));
+    idButton->setText(QStringLiteral("№"));
+    idButton->setToolTip(QStringLiteral("Змінити ідентифікатор"));
+    connect(idButton, &QToolButton::clicked, this, &ObjectBasePage::changeIdentifier);
+    objCode_ = lineEdit(QStringLiteral("DBEdit_OBJ_CODE"));
+    inventCode_ = lineEdit(QStringLiteral("DBEdit_INVENT_CODE"));
+    justCode_ = lineEdit(QStringLiteral("DBEdit_JUST_CODE"));
+    calcDate_ = lineEdit(QStringLiteral("DBEdit_CALCULATION_DATE"));
+    inventDate_ = lineEdit(QStringLiteral("DBEdit_INVENT_DATE"));
+    executor_ = lineEdit(QStringLiteral("DBEdit_EXECUTOR_NAME"), 220);
+    supervisor_ = lineEdit(QStringLiteral("DBEdit_SUPERVISERS_NAME"), 220);
+    auto* supervisorButton = new QToolButton;
+    supervisorButton->setObjectName(QStringLiteral("SpeedButton2"));
+    supervisorButton->setText(QStringLiteral("..."));
+    connect(supervisorButton, &QToolButton::clicked, this, &ObjectBasePage::chooseSupervisor);
+    rebuildPrice_ = lineEdit(QStringLiteral("DBEdit_REBUILD_PRICE_ALL"));
+    inventPrice_ = lineEdit(QStringLiteral("DBEdit_INVENT_PRICE_ALL"));
+
+    auto* grid = new QGridLayout;
+    auto label = [](const QString& text) { return new QLabel(text); };
+    auto withButton = [](QLineEdit* edit, QToolButton* button) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(2);
+        row->addWidget(edit, 1);
+        row->addWidget(button);
+        return row;
+    };
+    grid->addWidget(label(QStringLiteral("Ідентифікатор")), 0, 0);
+    grid->addLayout(withButton(idEdit_, idButton), 0, 1);
+    grid->addWidget(label(QStringLiteral("Реєстр.№")), 0, 2);
+    grid->addWidget(objCode_, 0, 3);
+    grid->addWidget(label(QStringLiteral("Інвентарний номер")), 0, 4);
+    grid->addWidget(inventCode_, 0, 5);
+    grid->addWidget(label(QStringLiteral("№ РПВН")), 0, 6);
+    grid->addWidget(justCode_, 0, 7);
+    grid->addWidget(label(QStringLiteral("Дата обчислення")), 1, 0);
+    grid->addWidget(calcDate_, 1, 1);
+    grid->addWidget(label(QStringLiteral("Дата інвентаризації")), 1, 2);
+    grid->addWidget(inventDate_, 1, 3);
+    grid->addWidget(label(QStringLiteral("Виконавець")), 1, 4);
+    grid->addWidget(executor_, 1, 5);
+    grid->addWidget(label(QStringLiteral("Перевіряюча особа")), 1, 6);
+    grid->addLayout(withButton(supervisor_, supervisorButton), 1, 7);
+    grid->addWidget(label(QStringLiteral("Вартість заміщення(грн.)")), 2, 0);
+    grid->addWidget(rebuildPrice_, 2, 1);
+    grid->addWidget(label(QStringLiteral("Інвентар. вартість(грн.)")), 2, 2);
+    grid->addWidget(inventPrice_, 2, 3);
+    for (int c : {1, 3, 5, 7})
+        grid->setColumnStretch(c, 1);
+
+    auto* layout = new QVBoxLayout(editGroup_);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(bar);
+    layout->addLayout(grid);
+    layout->addStretch();
+    return editGroup_;
+}
+
+QWidget* ObjectBasePage::buildAddressPanel()
+{
+    auto* box = new QGroupBox(QStringLiteral("Адреса об'єкту"));
+    box->setObjectName(QStringLiteral("GroupBox_Address"));
+    region_ = lineEdit(QStringLiteral("DBEdit_REGION_NAME"));
+    district_ = lineEdit(QStringLiteral("DBEdit_DISTRICT_NAME"));
+    city_ = lineEdit(QStringLiteral("DBEdit_CITY_NAME"));
+    street_ = lineEdit(QStringLiteral("DBEdit_STREET_NAME"));
+    number_ = lineEdit(QStringLiteral("DBEdit_NUMBER"));
+    addressButton_ = new QToolButton;
+    addressButton_->setObjectName(QStringLiteral("Address_Btn"));
+    addressButton_->setText(QStringLiteral("..."));
+    addressButton_->setToolTip(QStringLiteral("Змінити адресу"));
+    connect(addressButton_, &QToolButton::clicked, this, &ObjectBasePage::changeAddress);
+
+    auto* grid = new QGridLayout(box);
+    grid->setContentsMargins(4, 4, 4, 4);
+    grid->addWidget(new QLabel(QStringLiteral("Область")), 0, 0);
+    grid->addWidget(region_, 0, 1);
+    grid->addWidget(addressButton_, 0, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Район")), 1, 0);
+    grid->addWidget(district_, 1, 1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Місто (селищє, село)")), 2, 0);
+    grid->addWidget(city_, 2, 1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Вулиця")), 3, 0);
+    grid->addWidget(street_, 3, 1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Номер")), 4, 0);
+    grid->addWidget(number_, 4, 1, 1, 2);
+    grid->setRowStretch(5, 1);
+    return box;
+}
+
+QWidget* ObjectBasePage::buildSeismicityAndIndex()
+{
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    seismicityGroup_ = new QGroupBox(QStringLiteral("Сейсмічність регіону"));
+    seismicityGroup_->setObjectName(QStringLiteral("glGroupBox_Seismicity"));
+    seismicity_ = new QButtonGroup(this);
+    seismicity_->setExclusive(true);
+    auto* boxes = new QVBoxLayout(seismicityGroup_);
+    const QString texts[] = {QStringLiteral("До 6 балів включно"), QStringLiteral("7 балів"), QStringLiteral("8 балів")};
+    for (int i = 0; i < 3; ++i) {
+        auto* box = new QCheckBox(texts[i]);
+        box->setObjectName(QStringLiteral("glCheckBoxBase%1").arg(i + 1));
+        seismicity_->addButton(box, i + 1);
+        boxes->addWidget(box);
+    }
+    connect(seismicity_, &QButtonGroup::idClicked, this, &ObjectBasePage::seismicityClicked);
+
+    auto* indexBox = new QGroupBox(QStringLiteral("Індекс зміни будівельно монтажних робіт"));
+    indexBox->setObjectName(QStringLiteral("GroupBox_MountKoeff"));
+    mountKoeff_ = lineEdit(QStringLiteral("DBEdit_MOUNT_KOEFF"));
+    auto* indexLayout = new QVBoxLayout(indexBox);
+    indexLayout->addWidget(mountKoeff_);
+
+    layout->addWidget(seismicityGroup_);
+    layout->addWidget(indexBox);
+    layout->addStretch();
+    return column;
+}
+
+// ------------------------------------------------------------------ binding
+
+QLineEdit* ObjectBasePage::bindLine(QLineEdit* edit, dataset::Dataset* ds, const QString& field, bool readOnly)
+{
+    auto* binder = new dataset::ui::LineEditBinder(edit, ds, field);
+    binder->setErrorHandler(addresses::ui::stopMessageHandler());
+    binder->setReadOnly(readOnly);
+    binders_.push_back(binder);
+    return edit;
+}
+
+void ObjectBasePage::bindCommon(dataset::Dataset* ds, bool editable)
+{
+    bindLine(region_, ds, QStringLiteral("REGION_NAME"), true);
+    bindLine(district_, ds, QStringLiteral("DISTRICT_NAME"), true);
+    bindLine(city_, ds, QStringLiteral("CITY_NAME"), true);
+    bindLine(street_, ds, QStringLiteral("STREET_NAME"), true);
+    bindLine(number_, ds, QStringLiteral("NUMBER"), !editable);
+    bindLine(mountKoeff_, ds, QStringLiteral("MOUNT_KOEFF"), !editable);
+    addressButton_->setEnabled(editable);
+    number_->setEnabled(true);
+    mountKoeff_->setEnabled(editable);
+    seismicityGroup_->setEnabled(editable);
+    followSeismicity(ds);
+}
+
+void ObjectBasePage::bindEdited()
+{
+    dataset::Dataset* ds = &objects_.Obj_Base_DSet;
+    bindLine(idEdit_, ds, QStringLiteral("ID_OBJ"), true);
+    bindLine(objCode_, ds, QStringLiteral("OBJ_CODE"), false);
+    bindLine(inventCode_, ds, QStringLiteral("INVENT_CODE"), false);
+    bindLine(justCode_, ds, QStringLiteral("JUST_CODE"), false);
+    bindLine(calcDate_, ds, QStringLiteral("CALCULATION_DATE"), false);
+    bindLine(inventDate_, ds, QStringLiteral("INVENT_DATE"), false);
+    bindLine(executor_, ds, QStringLiteral("EXECUTOR_NAME"), true);
+    bindLine(supervisor_, ds, QStringLiteral("SUPERVISERS_NAME"), true);
+    bindLine(rebuildPrice_, ds, QStringLiteral("REBUILD_PRICE_ALL"), true);
+    bindLine(inventPrice_, ds, QStringLiteral("INVENT_PRICE_ALL"), true);
+}
+
+void ObjectBasePage::unbindAll()
+{
+    for (QObject* b : binders_)
+        delete b;
+    binders_.clear();
+    for (QLineEdit* e : {idEdit_, objCode_, inventCode_, justCode_, calcDate_, inventDate_, executor_, supervisor_,
+                         rebuildPrice_, inventPrice_, region_, district_, city_, street_, number_, mountKoeff_}) {
+        e->clear();
+        e->setReadOnly(true);
+    }
+    for (const auto& c : follow_)
+        disconnect(c);
+    follow_.clear();
+    ownersPanel_->unbind();
+    addressButton_->setEnabled(false);
+    mountKoeff_->setEnabled(false);
+    seismicityGroup_->setEnabled(false);
+    showSeismicity();
+}
+
+void ObjectBasePage::followSeismicity(dataset::Dataset* ds)
+{
+    for (const auto& c : follow_)
+        disconnect(c);
+    follow_.clear();
+    const auto show = [this] { showSeismicity(); };
+    follow_.push_back(connect(ds, &dataset::Dataset::currentRowChanged, this, show));
+    follow_.push_back(connect(ds, &dataset::Dataset::rowChanged, this, show));
+    follow_.push_back(connect(ds, &dataset::Dataset::viewReset, this, show));
+    follow_.push_back(connect(ds, &dataset::Dataset::stateChanged, this, show));
+    if (ds == &objects_.Obj_Base_DSet)
+        follow_.push_back(connect(&objects_, &valuation::Tdata_obj_form::objectShown, this, show));
+    showSeismicity();
+}
+
+void ObjectBasePage::showSeismicity()
+{
+    const dataset::Dataset* ds = mode_ == Mode::Edit ? &objects_.Obj_Base_DSet
+                               : mode_ == Mode::View ? &objects_.Obj_View_Base_DSet
+                                                     : nullptr;
+    int value = 0;
+    if (ds && ds->isOpen() && !ds->isEmpty())
+        value = ds->field(QStringLiteral("SEISMICITY_OBJ")).asInt();
+    // An exclusive group cannot show "none": switch exclusivity off to clear.
+    seismicity_->setExclusive(false);
+    for (int id = 1; id <= 3; ++id)
+        seismicity_->button(id)->setChecked(id == value);
+    seismicity_->setExclusive(true);
+}
+
+int ObjectBasePage::shownSeismicity() const
+{
+    const int id = seismicity_->checkedId();
+    return id > 0 ? id : 0;
+}
+
+void ObjectBasePage::updateCommandButtons()
+{
+    const bool browsing = mode_ == Mode::View;
+    const bool rows = browsing && objects_.list.hasRows();
+    editButton_->setEnabled(browsing);
+    exportButton_->setEnabled(rows && hooks_.exportObject);
+    importButton_->setEnabled(rows && hooks_.importObject);
+    titleButton_->setEnabled(browsing && hooks_.titlePage);
+    summaryButton_->setEnabled(browsing && hooks_.summaryAct);
+    summaryByCityButton_->setEnabled(browsing && hooks_.summaryActByCity);
+    searchButton_->setEnabled(browsing);
+}
+
+QTabWidget* ObjectBasePage::pane() const
+{
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* tabs = qobject_cast<QTabWidget*>(w))
+            return tabs;
+    return nullptr;
+}
+
+void ObjectBasePage::showTabsFor(Mode mode)
+{
+    QTabWidget* tabs = pane();
+    if (!tabs)
+        return;
+    tabs->setCurrentIndex(tabs->indexOf(this));
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (tabs->widget(i) == this)
+            continue;
+        // Browsing shows this tab alone; editing adds the letters (the next tab).
+        const bool letters = i == tabs->indexOf(this) + 1;
+        tabs->setTabVisible(i, mode == Mode::Edit && letters);
+    }
+}
+
+// ------------------------------------------------------------------ modes
+
+void ObjectBasePage::enterView()
+{
+    unbindAll();
+    mode_ = Mode::View;
+    listGroup_->setVisible(true);
+    editGroup_->setVisible(false);
+    bindCommon(&objects_.Obj_View_Base_DSet, false);
+    ownersPanel_->showListOwners();
+    updateCommandButtons();
+    showTabsFor(Mode::View);
+}
+
+void ObjectBasePage::leaveView()
+{
+    mode_ = Mode::None;
+    unbindAll();
+    updateCommandButtons();
+}
+
+void ObjectBasePage::enterEdit()
+{
+    unbindAll();
+    mode_ = Mode::Edit;
+    listGroup_->setVisible(false);
+    editGroup_->setVisible(true);
+    bindCommon(&objects_.Obj_Base_DSet, true);
+    bindEdited();
+    ownersPanel_->showEditedOwners();
+    updateCommandButtons();
+    showTabsFor(Mode::Edit);
+}
+
+void ObjectBasePage::leaveEdit()
+{
+    mode_ = Mode::None;
+    unbindAll();
+    updateCommandButtons();
+}
+
+// ------------------------------------------------------------------ commands
+
+void ObjectBasePage::createObject()
+{
+    const std::optional<double> id = windows_.newCode.ask();
+    if (!id)
+        return;
+    const addresses::FirstAddressCodes first = addresses_.FirstAddress();
+    NewObject object;
+    object.id = *id;
+    object.regionCode = first.regionCode;
+    object.districtCode = first.districtCode;
+    object.cityCode = first.cityCode;
+    object.streetCode = first.streetCode;
+    object.mountKoeff = objects_.settings().IndexBMR;
+    object.executorCode = objects_.znt().CurrentExecutorCode;
+    bool shown = false;
+    try {
+        shown = objects_.list.createObject(object);
+    } catch (const std::exception& e) {
+        try { objects_.znt().transaction().rollback(); } catch (const std::exception&) {}
+        report(e);
+        return;
+    }
+    updateCommandButtons();
+    // The editor opens the list's current object: only when it is the new one.
+    if (shown && hooks_.editObject)
+        hooks_.editObject();
+}
+
+void ObjectBasePage::deleteObject()
+{
+    try {
+        objects_.list.deleteCurrent();
+    } catch (const std::exception& e) {
+        report(e);
+    }
+    updateCommandButtons();
+}
+
+void ObjectBasePage::refreshList()
+{
+    if (objects_.list.hasRows())
+        objects_.LastActiveViewObject = objects_.list.currentId();
+    objects_.list.ReOpenViewObj();
+    updateCommandButtons();
+}
+
+void ObjectBasePage::searchObject()
+{
+    if (!objects_.list.isOpen())
+        return;
+    widgets::execDialog(windows_.search);
+}
+
+void ObjectBasePage::changeAddress()
+{
+    changeEditedObjectAddress(objects_, &owners_, [this](const addresses::AddressValues& input, double id) {
+        return windows_.addressEditor.choose(input, id);
+    });
+}
+
+void ObjectBasePage::changeIdentifier()
+{
+    owners_.postLinks();
+    objects_.glSpeedButton1Click();
+}
+
+void ObjectBasePage::chooseSupervisor()
+{
+    owners_.postLinks();
+    objects_.SpeedButton2Click();
+}
+
+void ObjectBasePage::seismicityClicked(int value)
+{
+    if (mode_ != Mode::Edit)
+        return;
+    try {
+        objects_.glCheckBoxBaseClick(value);
+    } catch (const std::exception& e) {
+        report(e);
+    }
+    showSeismicity();
+}
+
+} // namespace app

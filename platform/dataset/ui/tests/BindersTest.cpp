@@ -1,0 +1,249 @@
+// Data-aware widgets: they show the current row, follow the dataset, put it
+// into edit as the person types or clicks, and refuse bad values.
+
+#include "platform/dataset/tests/DatasetTestDb.h"
+#include "platform/dataset/ui/CheckBoxBinder.h"
+#include "platform/dataset/ui/ComboBoxBinder.h"
+#include "platform/dataset/ui/DateEditBinder.h"
+#include "platform/dataset/ui/GridBinder.h"
+#include "platform/dataset/ui/LabelBinder.h"
+#include "platform/dataset/ui/LineEditBinder.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+
+using namespace dataset;
+using namespace dataset::ui;
+using dataset::testing::DatasetDbTest;
+
+namespace {
+
+class Binders : public DatasetDbTest {
+protected:
+    void SetUp() override
+    {
+        DatasetDbTest::SetUp();
+        fillItems();
+        ds = makeDataset(QStringLiteral("select * from ITEMS order by ID"), QStringLiteral("Items"));
+        ds->setKeyFields(QStringLiteral("ID"));
+        ds->declareField(QStringLiteral("PRICE")).setDisplayFormat(QStringLiteral("#,##0.00"));
+        ds->open();
+    }
+    void TearDown() override
+    {
+        ds.reset();
+        DatasetDbTest::TearDown();
+    }
+    std::unique_ptr<Dataset> ds;
+    QStringList errors;
+    ErrorHandler collect = [this](const std::exception& e) { errors << errorText(e); };
+};
+
+TEST_F(Binders, LineEditShowsWritesAndRefuses)
+{
+    QLineEdit edit;
+    auto* binder = new LineEditBinder(&edit, ds.get(), QStringLiteral("PRICE"));
+    binder->setErrorHandler(collect);
+    EXPECT_EQ(edit.text(), QStringLiteral("1.50"));
+    ds->next();
+    EXPECT_EQ(edit.text(), QStringLiteral("2.25"));
+
+    edit.selectAll();
+    QTest::keyClicks(&edit, QStringLiteral("1234,5"));
+    EXPECT_EQ(ds->state(), State::Edit); // typing starts the edit
+    EXPECT_DOUBLE_EQ(ds->field(QStringLiteral("PRICE")).asDouble(), 2.25);
+    QTest::keyClick(&edit, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(ds->field(QStringLiteral("PRICE")).asDouble(), 1234.5);
+    EXPECT_EQ(edit.text(), QStringLiteral("1 234.50"));
+
+    edit.selectAll();
+    QTest::keyClicks(&edit, QStringLiteral("lots"));
+    QTest::keyClick(&edit, Qt::Key_Return);
+    EXPECT_EQ(errors, (QStringList{QStringLiteral("'lots' is not a valid value for field 'PRICE'")}));
+    EXPECT_DOUBLE_EQ(ds->field(QStringLiteral("PRICE")).asDouble(), 1234.5);
+    EXPECT_EQ(edit.text(), QStringLiteral("1 234.50")); // the field's value again
+
+    edit.selectAll();
+    QTest::keyClicks(&edit, QStringLiteral("7"));
+    QTest::keyClick(&edit, Qt::Key_F2); // writes and posts
+    EXPECT_EQ(ds->state(), State::Browse);
+    EXPECT_DOUBLE_EQ(ds->rowAt(1).asDouble(QStringLiteral("PRICE")), 7.0);
+
+    edit.selectAll();
+    QTest::keyClicks(&edit, QStringLiteral("9"));
+    QTest::keyClick(&edit, Qt::Key_Escape);
+    EXPECT_EQ(edit.text(), QStringLiteral("7.00"));
+    EXPECT_DOUBLE_EQ(ds->field(QStringLiteral("PRICE")).asDouble(), 7.0);
+}
+
+TEST_F(Binders, LineEditForTextAndDates)
+{
+    QLineEdit code, made;
+    new LineEditBinder(&code, ds.get(), QStringLiteral("CODE"));
+    new LineEditBinder(&made, ds.get(), QStringLiteral("MADE"));
+    EXPECT_EQ(code.maxLength(), 20);
+    EXPECT_EQ(made.text(), QStringLiteral("01.03.2020"));
+    made.selectAll();
+    QTest::keyClicks(&made, QStringLiteral("5.6.2022"));
+    QTest::keyClick(&made, Qt::Key_Return);
+    EXPECT_EQ(ds->field(QStringLiteral("MADE")).asDate(), QDate(2022, 6, 5));
+    EXPECT_EQ(made.text(), QStringLiteral("05.06.2022"));
+    ds->close();
+    EXPECT_TRUE(code.text().isEmpty());
+}
+
+TEST_F(Binders, ReadOnlyDataLeavesTheWidgetsReadOnly)
+{
+    QLineEdit edit;
+    QCheckBox box;
+    new LineEditBinder(&edit, ds.get(), QStringLiteral("NAME"));
+    new CheckBoxBinder(&box, ds.get(), QStringLiteral("QTY"), 10, 0);
+    EXPECT_FALSE(edit.isReadOnly());
+    ds->setReadOnly(true);
+    ds->close();
+    ds->open();
+    EXPECT_TRUE(edit.isReadOnly());
+    EXPECT_FALSE(box.isEnabled());
+}
+
+TEST_F(Binders, CheckBoxWritesItsValues)
+{
+    QCheckBox box;
+    new CheckBoxBinder(&box, ds.get(), QStringLiteral("QTY"), 10, 0);
+    EXPECT_TRUE(box.isChecked());
+    ds->next();
+    EXPECT_FALSE(box.isChecked());
+    box.click();
+    EXPECT_EQ(ds->state(), State::Edit);
+    EXPECT_EQ(ds->value(QStringLiteral("QTY")), QVariant(10));
+    box.click();
+    EXPECT_EQ(ds->value(QStringLiteral("QTY")), QVariant(0));
+    ds->next(); // NULL shows unchecked
+    EXPECT_FALSE(box.isChecked());
+}
+
+TEST_F(Binders, ComboBoxWithPairsAndWithALookup)
+{
+    QComboBox combo;
+    auto* binder = new ComboBoxBinder(&combo, ds.get(), QStringLiteral("QTY"));
+    binder->setItems({{0, QStringLiteral("Користувач")}, {10, QStringLiteral("Адміністратор")}});
+    EXPECT_EQ(combo.currentText(), QStringLiteral("Адміністратор"));
+    ds->next();
+    EXPECT_EQ(combo.currentText(), QStringLiteral("Користувач"));
+    ds->next();
+    EXPECT_EQ(combo.currentIndex(), -1); // NULL
+    emit combo.activated(1);
+    EXPECT_EQ(ds->value(QStringLiteral("QTY")), QVariant(10));
+
+    fillGroups();
+    auto groups = makeDataset(QStringLiteral("select * from GROUPS order by GROUP_ID"), QStringLiteral("Groups"));
+    groups->open();
+    QComboBox lookupCombo;
+    auto* lookup = new ComboBoxBinder(&lookupCombo, ds.get(), QStringLiteral("ID"));
+    lookup->setLookup(groups.get(), QStringLiteral("GROUP_ID"), QStringLiteral("TITLE"));
+    ASSERT_EQ(lookupCombo.count(), 3);
+    EXPECT_EQ(lookupCombo.currentText(), QStringLiteral("Third"));
+    groups->edit();
+    groups->setValue(QStringLiteral("TITLE"), QStringLiteral("Erste"));
+    groups->post();
+    EXPECT_EQ(lookupCombo.itemText(0), QStringLiteral("Erste"));
+    groups->close();
+    EXPECT_EQ(lookupCombo.count(), 0);
+}
+
+TEST_F(Binders, DateEditShowsNullAsBlank)
+{
+    QDateEdit edit;
+    edit.setMinimumDate(QDate(1900, 1, 1));
+    new DateEditBinder(&edit, ds.get(), QStringLiteral("MADE"));
+    EXPECT_EQ(edit.date(), QDate(2020, 3, 1));
+    ds->last();
+    EXPECT_EQ(edit.date(), edit.minimumDate());
+    EXPECT_EQ(edit.text(), QStringLiteral(" "));
+    edit.setDate(QDate(2023, 4, 5));
+    emit edit.editingFinished();
+    EXPECT_EQ(ds->field(QStringLiteral("MADE")).asDate(), QDate(2023, 4, 5));
+    edit.setDate(edit.minimumDate());
+    emit edit.editingFinished();
+    EXPECT_TRUE(ds->field(QStringLiteral("MADE")).isNull());
+}
+
+TEST_F(Binders, LabelFollowsTheCurrentRowAndEdits)
+{
+    QLabel label;
+    new LabelBinder(&label, ds.get(), QStringLiteral("PRICE"));
+    EXPECT_EQ(label.text(), QStringLiteral("1.50"));
+    ds->edit();
+    ds->setValue(QStringLiteral("PRICE"), 3);
+    EXPECT_EQ(label.text(), QStringLiteral("3.00"));
+    ds->cancel();
+    EXPECT_EQ(label.text(), QStringLiteral("1.50"));
+    {
+        ControlsDisabled quiet(*ds);
+        ds->last();
+        EXPECT_EQ(label.text(), QStringLiteral("1.50")); // screens wait
+    }
+    EXPECT_TRUE(label.text().isEmpty());
+}
+
+TEST_F(Binders, GridSyncsWithTheDataset)
+{
+    QTableView view;
+    auto* grid = new GridBinder(&view, ds.get(), {{QStringLiteral("ID"), QStringLiteral("Код"), 55}, {QStringLiteral("NAME")}});
+    grid->setErrorHandler(collect);
+    EXPECT_EQ(view.columnWidth(0), 55);
+    EXPECT_EQ(view.currentIndex().row(), 0);
+    ds->last();
+    EXPECT_EQ(view.currentIndex().row(), 2);
+    view.setCurrentIndex(grid->model()->index(1, 1));
+    EXPECT_EQ(ds->recNo(), 1);
+    EXPECT_TRUE(grid->model()->setData(grid->model()->index(1, 1), QStringLiteral("Quince")));
+    ds->setValue(QStringLiteral("ID"), 1);
+    view.setCurrentIndex(grid->model()->index(0, 1)); // the post fails: the grid stays
+    EXPECT_EQ(errors, (QStringList{QStringLiteral("Key violation")}));
+    EXPECT_EQ(view.currentIndex().row(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Binders, TypedTextIsWrittenBeforeAPostFromElsewhere)
+{
+    QLineEdit edit;
+    new LineEditBinder(&edit, ds.get(), QStringLiteral("NAME"));
+    edit.selectAll();
+    QTest::keyClicks(&edit, QStringLiteral("Typed"));
+    ds->post(); // a navigator's button takes no focus: the text is still in the edit
+    EXPECT_EQ(ds->state(), State::Browse);
+    EXPECT_EQ(ds->rowAt(0).value(QStringLiteral("NAME")), QVariant(QStringLiteral("Typed")));
+
+    QLineEdit qty;
+    auto* binder = new LineEditBinder(&qty, ds.get(), QStringLiteral("QTY"));
+    binder->setErrorHandler(collect);
+    qty.selectAll();
+    QTest::keyClicks(&qty, QStringLiteral("x"));
+    EXPECT_THROW(ds->next(), Abort); // the refused text stops the move
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_EQ(ds->recNo(), 0);
+}
+
+TEST_F(Binders, TypingIntoAnEmptyDatasetInserts)
+{
+    auto empty = makeDataset(QStringLiteral("select * from DIRS"), QStringLiteral("Dirs"));
+    empty->open();
+    QLineEdit edit;
+    new LineEditBinder(&edit, empty.get(), QStringLiteral("NAME"));
+    QTest::keyClicks(&edit, QStringLiteral("first"));
+    EXPECT_EQ(empty->state(), State::Insert);
+    EXPECT_EQ(edit.text(), QStringLiteral("first"));
+    QTest::keyClick(&edit, Qt::Key_Return);
+    EXPECT_EQ(empty->value(QStringLiteral("NAME")), QVariant(QStringLiteral("first")));
+}
+
+} // namespace

@@ -1,0 +1,752 @@
+// The object data module on a fresh demo database: what each change sets
+// off, the analog question, wear, the object-wide corrections, totals,
+// saving, cancelling, leaving pages, the lock and the dialogs' hooks.
+
+#include "ObjectFixture.h"
+
+#include "platform/dataset/DatasetError.h"
+#include "valuation/rules/element_groups.h"
+#include "valuation/rules/letter_calculation.h"
+#include "valuation/rules/rounding.h"
+
+#include <cmath>
+#include <functional>
+
+namespace valuation::testing {
+namespace {
+
+using dataset::Dataset;
+using widgets::Answer;
+
+// The letters of the usual object: a house valued by analog 1-1, a shed
+// without an analog or elements, and a structure priced by the unit.
+LetterSpec house(const QString& letter = QStringLiteral("А"))
+{
+    LetterSpec l;
+    l.letter = letter;
+    l.purpose = 1;
+    l.bType = 1;
+    l.analogType = 1;
+    l.analogCode = 1;
+    l.price = 4150.0;
+    l.volume = 270.0;
+    l.perimeter = 38.0;
+    l.areaFloor1 = 90.0;
+    l.devalCode = 0;
+    l.elementsFrom = std::make_pair(1, 1);
+    l.copyWear = 20;
+    return l;
+}
+
+LetterSpec shed()
+{
+    LetterSpec l;
+    l.letter = QStringLiteral("Б");
+    l.purpose = 3;
+    l.bType = 2;
+    l.volume = 60.0;
+    l.perimeter = 20.0;
+    l.areaFloor1 = 24.0;
+    return l;
+}
+
+LetterSpec structure()
+{
+    LetterSpec l;
+    l.letter = QStringLiteral("В");
+    l.purpose = 7;
+    l.bType = 3;
+    l.price = 1500.0;
+    l.floorsFact = 10.0;
+    l.wear = 20.0;
+    l.areaFloor1 = 1.0;
+    l.devalCode = 0;
+    return l;
+}
+
+ObjectSpec usualObject()
+{
+    ObjectSpec o;
+    o.letters = {house(), shed(), structure()};
+    return o;
+}
+
+class DataObjTest : public ObjectFixture {
+protected:
+    void openUsual()
+    {
+        prepare({usualObject()});
+        ASSERT_TRUE(open(100));
+    }
+    int recalculations() const { return obj->recalculationCount(); }
+    void setLetter(const char* field, const QVariant& value)
+    {
+        obj->Obj_Main_DSet.edit();
+        obj->Obj_Main_DSet.field(QString::fromLatin1(field)).setValue(value);
+    }
+    bool anyPending()
+    {
+        if (obj->Obj_Base_DSet.hasPendingChanges() || obj->Obj_Main_DSet.hasPendingChanges()) return true;
+        for (int g = 0; g < kElementGroups; ++g)
+            if (group(g).hasPendingChanges()) return true;
+        return false;
+    }
+    bool anyEditing()
+    {
+        if (obj->Obj_Base_DSet.isEditing() || obj->Obj_Main_DSet.isEditing()) return true;
+        for (int g = 0; g < kElementGroups; ++g)
+            if (group(g).isEditing()) return true;
+        return false;
+    }
+};
+
+// ------------------------------------------------------------------ one change, one recalculation
+
+TEST_F(DataObjTest, EachChangeSetsOffExactlyTheRecalculationsItShould)
+{
+    openUsual();
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {"a measured value of a letter without analog", [&] { locateLetter("Б"); setLetter("VOLUME", 66.0); }, 0},
+        {"posting that letter", [&] { obj->Obj_Main_DSet.post(); }, 0},
+        {"the level of finish", [&] { locateLetter("А"); setLetter("DECORATIONS", 3); }, 1},
+        {"the work method", [&] { setLetter("BUILD_TYPE", 1); }, 1},
+        {"the year of building", [&] { setLetter("DATE_OF_BUILDING", 1975); }, 1},
+        {"the letter's wear", [&] { setLetter("WEAR_PERCENTAGE", 30.0); }, 1},
+        {"the basement height", [&] { setLetter("BASEMENT_HEIGHT", 1.2); }, 1},
+        {"an element's coefficient typed", [&] { group(1).edit(); group(1).field("KOEFF").setValue(1.1); }, 0},
+        {"that element posted", [&] { group(1).post(); }, 1},
+        {"an element's additional coefficient, posted",
+         [&] {
+             group(2).edit();
+             group(2).field("USER_KOEFF").setValue(1.2);
+             group(2).post();
+         },
+         1},
+        {"an element's wear, posted",
+         [&] {
+             group(5).edit();
+             group(5).field("WEAR_PERCENTAGE").setValue(40.0);
+             group(5).post();
+         },
+         1},
+        {"the units of a structure", [&] { locateLetter("В"); setLetter("FLOORS_FACT", 12.0); }, 1},
+        {"the price of a structure", [&] { setLetter("PRICE", 1600.0); }, 1},
+        {"the construction-cost index", [&] {
+             obj->Obj_Base_DSet.edit();
+             obj->Obj_Base_DSet.field("MOUNT_KOEFF").setValue(1.1);
+         },
+         3},
+        {"the seismicity", [&] { obj->glCheckBoxBaseClick(3); }, 3},
+    };
+    for (const Case& c : cases) {
+        const int before = recalculations();
+        c.act();
+        EXPECT_EQ(recalculations() - before, c.expected) << c.what;
+    }
+}
+
+// ------------------------------------------------------------------ the analog question
+
+TEST_F(DataObjTest, NoToTheAnalogQuestionUndoesTheChangeAndKeepsTheAnalog)
+{
+    openUsual();
+    locateLetter("А");
+    const QVariant calcPrice = letterValue("CALC_PRICE");
+    const int before = recalculations();
+    messages.answerNext(Answer::No, kAnalogDropQuestion);
+    setLetter("VOLUME", 300.0);
+    EXPECT_EQ(letterValue("VOLUME").toDouble(), 270.0);
+    EXPECT_EQ(letterValue("ANALOG_TYPE").toInt(), 1);
+    EXPECT_EQ(letterValue("PRICE").toDouble(), 4150.0);
+    EXPECT_EQ(letterValue("CALC_PRICE"), calcPrice);
+    EXPECT_TRUE(obj->Obj_Main_DSet.isEditing()) << "the letter is put back into edit";
+    EXPECT_EQ(recalculations(), before);
+}
+
+TEST_F(DataObjTest, YesToTheAnalogQuestionDropsTheAnalogAndRecalculates)
+{
+    openUsual();
+    locateLetter("А");
+    const int elements = group(1).recordCount();
+    const int before = recalculations();
+    messages.answerNext(Answer::Yes, kAnalogDropQuestion);
+    setLetter("VOLUME", 300.0);
+    EXPECT_EQ(letterValue("VOLUME").toDouble(), 300.0);
+    EXPECT_TRUE(letterValue("ANALOG_TYPE").isNull());
+    EXPECT_TRUE(letterValue("ANALOG_CODE").isNull());
+    EXPECT_TRUE(letterValue("PRICE").isNull());
+    EXPECT_EQ(letterValue("CALC_PRICE").toDouble(), 0.0);
+    EXPECT_EQ(letterValue("REBUILD_PRICE").toDouble(), 0.0);
+    EXPECT_EQ(letterValue("INVENT_PRICE").toDouble(), 0.0);
+    EXPECT_FALSE(obj->Obj_Main_DSet.isEditing());
+    EXPECT_EQ(recalculations() - before, 1);
+    EXPECT_EQ(group(1).recordCount(), elements) << "the elements stay with a letter other than a structure";
+    // The geometry followed the new volume: H = V / S.
+    EXPECT_DOUBLE_EQ(letterValue("H").toDouble(), 300.0 / 90.0);
+}
+
+TEST_F(DataObjTest, AStructureLosesItsUnitsWhenItsMeasurementsChange)
+{
+    openUsual();
+    locateLetter("В");
+    setLetter("AREA_FLOOR_1", 2.0);
+    EXPECT_TRUE(letterValue("FLOORS_FACT").isNull());
+    EXPECT_TRUE(letterValue("ANALOG_FOR_7").isNull());
+}
+
+// ------------------------------------------------------------------ wear
+
+TEST_F(DataObjTest, TheWearTypedOnTheLetterReachesEveryElement)
+{
+    openUsual();
+    locateLetter("А");
+    setLetter("WEAR_PERCENTAGE", 30.0);
+    int rows = 0;
+    for (int g = 0; g < kElementGroups; ++g) {
+        Dataset& ds = group(g);
+        EXPECT_FALSE(ds.isEditing());
+        for (int r = 0; r < ds.recordCount(); ++r, ++rows) {
+            const dataset::RowView row = ds.rowAt(r);
+            EXPECT_EQ(row.asDouble("WEAR_PERCENTAGE"), 30.0);
+            EXPECT_EQ(row.asDouble("WEAR_PERCENTAGE_RES"), row.asDouble("PERCENTAGE_ADD") * 30.0 / 100.0);
+        }
+    }
+    EXPECT_GT(rows, 13);
+    EXPECT_EQ(letterValue("WEAR_PERCENTAGE").toDouble(), 30.0);
+    EXPECT_FALSE(obj->Obj_Main_DSet.isEditing());
+}
+
+TEST_F(DataObjTest, WearAndIndexOutsideTheirRangesAreRefused)
+{
+    openUsual();
+    locateLetter("А");
+    obj->Obj_Main_DSet.edit();
+    EXPECT_THROW(obj->Obj_Main_DSet.field("WEAR_PERCENTAGE").setValue(95.5), dataset::DatasetError);
+    EXPECT_NO_THROW(obj->Obj_Main_DSet.field("WEAR_PERCENTAGE").setValue(95.0));
+    group(0).edit();
+    EXPECT_THROW(group(0).field("WEAR_PERCENTAGE").setValue(-1.0), dataset::DatasetError);
+    group(0).cancel();
+    obj->Obj_Base_DSet.edit();
+    EXPECT_THROW(obj->Obj_Base_DSet.field("MOUNT_KOEFF").setValue(0.05), dataset::DatasetError);
+    EXPECT_THROW(obj->Obj_Base_DSet.field("MOUNT_KOEFF").setValue(100.5), dataset::DatasetError);
+    try {
+        obj->Obj_Base_DSet.field("MOUNT_KOEFF").setValue(0.05);
+    } catch (const dataset::DatasetError& e) {
+        EXPECT_TRUE(e.message().contains("is not a valid value for field")) << e.message().toStdString();
+    }
+}
+
+TEST_F(DataObjTest, ALetterWithAForbiddenCharacterCannotBeTyped)
+{
+    openUsual();
+    obj->Obj_Main_DSet.edit();
+    for (const char* bad : {"А Б", "А'", "А\"", "А@", "А#", "А$", "А&", "А*", "А%", "А|"})
+        EXPECT_THROW(obj->Obj_Main_DSet.field("OBJ_SUB_CODE").setValue(QString::fromUtf8(bad)), dataset::DatasetError) << bad;
+    EXPECT_NO_THROW(obj->Obj_Main_DSet.field("OBJ_SUB_CODE").setValue(QStringLiteral("А1")));
+}
+
+// ------------------------------------------------------------------ object-wide corrections and totals
+
+// The summary coefficient the rules give a letter as the dataset holds it.
+double expectedSumKoeff(const Dataset& letters, const Dataset& object)
+{
+    LetterRecord l;
+    l.PURPOSE_CODE = letters.value("PURPOSE_CODE").toInt();
+    l.BUILD_TYPE = letters.value("BUILD_TYPE").toInt();
+    l.DECORATIONS = letters.value("DECORATIONS").toInt();
+    l.MATERIAL_OBJ = letters.value("MATERIAL_OBJ").toInt();
+    if (!letters.value("ANALOG_SUB_CODE").isNull()) l.ANALOG_SUB_CODE = letters.value("ANALOG_SUB_CODE").toInt();
+    ObjectRecord o;
+    o.MOUNT_KOEFF = object.value("MOUNT_KOEFF").toDouble();
+    o.SEISMICITY_OBJ = object.value("SEISMICITY_OBJ").toInt();
+    return SummaryCoefficient(letters.value("CALC_KOEFF").toDouble(), l, o);
+}
+
+TEST_F(DataObjTest, SeismicityAndIndexRecalculateEveryLetter)
+{
+    ObjectSpec o = usualObject();
+    LetterSpec second = house(QStringLiteral("Г"));
+    second.material = 2;
+    second.elementsFrom = std::make_pair(1, 3);
+    second.analogCode = 3;
+    second.price = 3420.0;
+    o.letters.push_back(second);
+    prepare({o});
+    ASSERT_TRUE(open(100));
+    obj->glCheckBoxBaseClick(3);
+    obj->Obj_Base_DSet.edit();
+    obj->Obj_Base_DSet.field("MOUNT_KOEFF").setValue(1.1);
+    Dataset& letters = obj->Obj_Main_DSet;
+    EXPECT_EQ(letters.value("OBJ_SUB_CODE").toString(), QStringLiteral("А")) << "the position is kept";
+    double rebuildAll = 0;
+    for (int i = 0; i < letters.recordCount(); ++i) {
+        letters.moveTo(i);
+        SCOPED_TRACE(letters.value("OBJ_SUB_CODE").toString().toStdString());
+        EXPECT_EQ(letters.value("SUM_KOEFF").toDouble(), expectedSumKoeff(letters, obj->Obj_Base_DSet));
+        if (letters.value("PURPOSE_CODE").toInt() != kPurposeStructure)
+            EXPECT_EQ(letters.value("REBUILD_PRICE").toDouble(),
+                      RoundHalfEven(letters.value("VOLUME").toDouble() * letters.value("CALC_PRICE").toDouble()));
+        rebuildAll += letters.value("REBUILD_PRICE").toDouble();
+    }
+    EXPECT_EQ(objectValue("REBUILD_PRICE_ALL").toDouble(), rebuildAll);
+    // A brick house at 8 points gets 1.065, a panel one 1.047 (both before the index).
+    locateLetter("Г");
+    EXPECT_EQ(letterValue("MATERIAL_OBJ").toInt(), 2);
+}
+
+TEST_F(DataObjTest, OnlyHousesCountInTheMainTotals)
+{
+    ObjectSpec o = usualObject();
+    LetterSpec& valuedShed = o.letters[1];
+    valuedShed.analogType = 3;
+    valuedShed.analogCode = 1;
+    valuedShed.price = 2380.0;
+    valuedShed.elementsFrom = std::make_pair(3, 1);
+    prepare({o});
+    ASSERT_TRUE(open(100));
+    // Recalculate every letter once so that each holds its figures.
+    obj->glCheckBoxBaseClick(2);
+    Dataset& letters = obj->Obj_Main_DSet;
+    double main = 0, all = 0, mainInvent = 0, allInvent = 0;
+    for (int i = 0; i < letters.recordCount(); ++i) {
+        const dataset::RowView row = letters.rowAt(i);
+        EXPECT_GT(row.asDouble("REBUILD_PRICE"), 0) << row.asString("OBJ_SUB_CODE").toStdString();
+        if (row.asInt("B_TYPE") == 1) {
+            main += row.asDouble("REBUILD_PRICE");
+            mainInvent += row.asDouble("INVENT_PRICE");
+        }
+        all += row.asDouble("REBUILD_PRICE");
+        allInvent += row.asDouble("INVENT_PRICE");
+    }
+    EXPECT_EQ(objectValue("REBUILD_PRICE_MAIN").toDouble(), main);
+    EXPECT_EQ(objectValue("INVENT_PRICE_MAIN").toDouble(), mainInvent);
+    EXPECT_EQ(objectValue("REBUILD_PRICE_ALL").toDouble(), all);
+    EXPECT_EQ(objectValue("INVENT_PRICE_ALL").toDouble(), allInvent);
+    EXPECT_LT(main, all);
+    EXPECT_EQ(objectValue("CALCULATION_DATE").toDate(), QDate::currentDate());
+}
+
+TEST_F(DataObjTest, AnObjectWithoutLettersGetsZeroTotalsAndIsSaved)
+{
+    ObjectSpec o;
+    o.id = 101;
+    prepare({o});
+    fb::execute(znt->transaction(), "update OBJ set REBUILD_PRICE_ALL = 5, INVENT_PRICE_ALL = 4, "
+                                    "REBUILD_PRICE_MAIN = 3, INVENT_PRICE_MAIN = 2 where ID_OBJ = 101");
+    znt->commit();
+    ASSERT_TRUE(open(101));
+    obj->RecalculateLetter();
+    for (const char* f : {"REBUILD_PRICE_ALL", "INVENT_PRICE_ALL", "REBUILD_PRICE_MAIN", "INVENT_PRICE_MAIN"}) {
+        EXPECT_EQ(objectValue(f).toDouble(), 0.0) << f;
+        EXPECT_EQ(dbValue(QStringLiteral("select %1 from OBJ where ID_OBJ = 101").arg(f)).toDouble(), 0.0) << f;
+    }
+    EXPECT_FALSE(anyPending());
+}
+
+TEST_F(DataObjTest, DeletingTheLastLetterAsksAndLeavesZeroTotals)
+{
+    ObjectSpec o;
+    o.letters = {house()};
+    prepare({o});
+    ASSERT_TRUE(open(100));
+    messages.answerNext(Answer::No, kDeleteQuestion);
+    EXPECT_THROW(obj->Obj_Main_DSet.remove(), dataset::Abort);
+    EXPECT_EQ(obj->Obj_Main_DSet.recordCount(), 1);
+    messages.answerNext(Answer::Yes, kDeleteQuestion);
+    obj->Obj_Main_DSet.remove();
+    EXPECT_EQ(obj->Obj_Main_DSet.recordCount(), 0);
+    EXPECT_EQ(dbValue("select count(*) from OBJECTS where ID_OBJ = 100").toInt(), 0);
+    EXPECT_EQ(dbValue("select count(*) from OBJECT_ELEMENTS where ID_OBJ = 100").toInt(), 0);
+    EXPECT_EQ(dbValue("select REBUILD_PRICE_ALL from OBJ where ID_OBJ = 100").toDouble(), 0.0);
+}
+
+// ------------------------------------------------------------------ element rows
+
+TEST_F(DataObjTest, PostingAnElementRenormalisesEveryGroupToItsShareOfTheTotal)
+{
+    ObjectSpec o;
+    LetterSpec l = house(QStringLiteral("Д"));
+    l.elementsFrom.reset();
+    o.letters = {l};
+    prepare({o}, [](fb::Transaction& tr) {
+        insertElement(tr, 100, "Д", 1930100001, 48, 100, 10);
+        insertElement(tr, 100, "Д", 1960100001, 32, 100, 10);
+    });
+    ASSERT_TRUE(open(100));
+    group(kGroupWalls).edit();
+    group(kGroupWalls).field("WEAR_PERCENTAGE").setValue(20.0);
+    group(kGroupWalls).post();
+    EXPECT_EQ(group(kGroupWalls).value("PERCENTAGE_ADD").toDouble(), 60.0);
+    EXPECT_EQ(group(kGroupRoof).value("PERCENTAGE_ADD").toDouble(), 40.0);
+    EXPECT_EQ(group(kGroupRoof).value("WEAR_PERCENTAGE_RES").toDouble(), 40.0 * 10.0 / 100.0);
+    EXPECT_EQ(letterValue("CALC_KOEFF").toDouble(), 0.8);
+    EXPECT_EQ(letterValue("WEAR_PERCENTAGE").toDouble(), 16.0); // 60 % at 20 and 40 % at 10
+    EXPECT_EQ(obj->GroupWeightAdd[kGroupWalls], 60.0);
+    EXPECT_EQ(obj->calcGroupCaption(kGroupWalls), QStringLiteral("Стіни 60.00%"));
+
+    // All rows deleted on the calculation page: nothing is left to value.
+    ASSERT_TRUE(obj->enterCalculationPage());
+    for (int g : {kGroupWalls, kGroupRoof}) {
+        messages.answerNext(Answer::Yes, kDeleteQuestion);
+        group(g).remove();
+    }
+    EXPECT_EQ(letterValue("CALC_KOEFF").toDouble(), 0.0);
+    EXPECT_EQ(letterValue("WEAR_PERCENTAGE").toDouble(), 0.0);
+    EXPECT_EQ(letterValue("CALC_PRICE").toDouble(), 0.0);
+    EXPECT_EQ(letterValue("REBUILD_PRICE").toDouble(), 0.0);
+    EXPECT_EQ(letterValue("INVENT_PRICE").toDouble(), 0.0);
+}
+
+TEST_F(DataObjTest, TheBasementHeightCorrectsTheCurrentFoundationRow)
+{
+    openUsual();
+    locateLetter("А");
+    Dataset& found = group(kGroupFoundation);
+    ASSERT_FALSE(found.isEmpty());
+    const double priceOld = found.value("PRICE_OLD").toDouble();
+    const double priceNew = found.value("PRICE_NEW").toDouble();
+    setLetter("BASEMENT_HEIGHT", 1.5);
+    const double expected = 1.5 * 1.0 * (0.0 + priceNew) / priceOld;
+    EXPECT_EQ(found.value("KOEFF").toDouble(), expected);
+    EXPECT_EQ(found.value("UNITARY_PRICE").toDouble(), expected * priceOld);
+    EXPECT_EQ(found.value("PERCENTAGE_NEW").toDouble(),
+              RoundHalfEven(expected * found.value("PERCENTAGE_OLD").toDouble() * 100) / 100);
+    EXPECT_FALSE(found.isEditing());
+}
+
+// ------------------------------------------------------------------ letters: defaults, year, structures
+
+TEST_F(DataObjTest, PostingALetterWritesTheDefaultsOfItsChoicesWithoutRecalculating)
+{
+    openUsual();
+    locateLetter("Б");
+    const int before = recalculations();
+    setLetter("VOLUME", 61.0);
+    obj->Obj_Main_DSet.post();
+    EXPECT_EQ(letterValue("BUILD_TYPE").toInt(), 2);
+    EXPECT_EQ(letterValue("DECORATIONS").toInt(), 1);
+    EXPECT_EQ(letterValue("MATERIAL_OBJ").toInt(), 1);
+    EXPECT_EQ(recalculations(), before);
+    EXPECT_TRUE(znt->ChangesPending());
+}
+
+TEST_F(DataObjTest, ALetterWithoutItsLetterCodeIsRefused)
+{
+    openUsual();
+    obj->Obj_Main_DSet.append();
+    obj->Obj_Main_DSet.field("PURPOSE_CODE").setValue(3);
+    EXPECT_THROW(obj->Obj_Main_DSet.post(), dataset::Abort);
+    ASSERT_NE(messages.last(), nullptr);
+    EXPECT_EQ(messages.last()->text, kNoLetterCode);
+    EXPECT_TRUE(obj->Obj_Main_DSet.isEditing());
+    EXPECT_EQ(letterValue("BASEMENT_HEIGHT").toDouble(), 1.0) << "a new letter's default";
+    obj->Obj_Main_DSet.cancel();
+}
+
+TEST_F(DataObjTest, TheYearOfBuildingChoosesTheDepreciationPeriod)
+{
+    openUsual();
+    locateLetter("А");
+    struct Case {
+        QVariant year;
+        int period;
+    };
+    for (const Case& c : {Case{1975, 5}, Case{2010, 9}, Case{2009, 8}, Case{1917, 1}, Case{1918, 2}, Case{999, 0}, Case{QVariant(), 0}}) {
+        setLetter("DATE_OF_BUILDING", c.year);
+        EXPECT_EQ(letterValue("DEVAL_CODE").toInt(), c.period) << c.year.toString().toStdString();
+        const double koeff = obj->devaluationKoeff(c.period).value_or(0);
+        EXPECT_EQ(letterValue("INVENT_PRICE").toDouble(),
+                  RoundHalfEven(koeff * letterValue("REBUILD_PRICE").toDouble()
+                                * (100 - letterValue("WEAR_PERCENTAGE").toDouble()) / 100));
+    }
+    EXPECT_EQ(obj->devaluationKoeff(5), 0.85);
+}
+
+TEST_F(DataObjTest, AStructureIsPricedByTheUnitWithItsTypedWear)
+{
+    openUsual();
+    locateLetter("В");
+    setLetter("FLOORS_FACT", 12.0);
+    EXPECT_EQ(letterValue("CALC_KOEFF").toDouble(), 1.0);
+    const double k = letterValue("SUM_KOEFF").toDouble();
+    EXPECT_EQ(k, 0.88) << "household method by default, and no other factor";
+    const double calc = RoundHalfEven(1500.0 * 100 * k) / 100;
+    EXPECT_EQ(letterValue("CALC_PRICE").toDouble(), calc);
+    EXPECT_EQ(letterValue("REBUILD_PRICE").toDouble(), RoundHalfEven(calc * 12));
+    EXPECT_EQ(letterValue("WEAR_PERCENTAGE").toDouble(), 20.0);
+    EXPECT_EQ(letterValue("INVENT_PRICE").toDouble(), RoundHalfEven((1 - 20.0 / 100) * RoundHalfEven(calc * 12) * 1.0));
+
+    // The unit price from the element selection form.
+    int askedGroup = -1;
+    Tdata_obj_form::Dialogs dialogs;
+    dialogs.element = [&](int g, double) {
+        askedGroup = g;
+        ChosenElement e;
+        e.constrCode = 72090200001.0;
+        e.code = QStringLiteral("ОС.2.0.1");
+        e.nameFull = QStringLiteral("Огорожа з профнастилу");
+        e.nameShort = QStringLiteral("Огорожа");
+        e.measurementUnit = 3;
+        e.unitFull = QStringLiteral("метр погонний");
+        e.unitShort = QStringLiteral("м");
+        e.price = 1900.0;
+        return std::optional<ChosenElement>(e);
+    };
+    obj->setDialogs(dialogs);
+    ASSERT_TRUE(obj->SpeedButton1_PriceClick());
+    EXPECT_EQ(askedGroup, kGroupBuildingElements);
+    EXPECT_EQ(letterValue("PRICE").toDouble(), 1900.0);
+    EXPECT_EQ(letterValue("ANALOG_FOR_7").toDouble(), 72090200001.0);
+    EXPECT_EQ(letterValue("ELEMENTS_DICTIONARY_NAME_FULL").toString(), QStringLiteral("Огорожа з профнастилу"));
+    EXPECT_EQ(letterValue("CALC_PRICE").toDouble(), RoundHalfEven(1900.0 * 100 * k) / 100);
+    EXPECT_TRUE(letterValue("ANALOG_CODE_SUM").toString().isEmpty());
+}
+
+// ------------------------------------------------------------------ saving and cancelling
+
+TEST_F(DataObjTest, SavingAppliesEveryDatasetAndCommits)
+{
+    openUsual();
+    locateLetter("А");
+    setLetter("DECORATIONS", 3);
+    group(1).edit();
+    group(1).field("KOEFF").setValue(1.25);
+    group(1).post();
+    ASSERT_TRUE(znt->ChangesPending());
+    const double constrCode = group(1).value("CONSTR_CODE").toDouble();
+    EXPECT_TRUE(obj->SaveObjectChanges());
+    EXPECT_FALSE(anyPending());
+    const fb::Params key{{QStringLiteral("C"), constrCode}};
+    EXPECT_EQ(dbValue("select KOEFF from OBJECT_ELEMENTS where ID_OBJ = 100 and OBJ_SUB_CODE = 'А' and CONSTR_CODE = :C", key)
+                  .toDouble(),
+              1.25);
+    EXPECT_EQ(dbValue("select CALC_PRICE from OBJECTS where ID_OBJ = 100 and OBJ_SUB_CODE = 'А'").toDouble(),
+              letterValue("CALC_PRICE").toDouble());
+    EXPECT_EQ(dbValue("select REBUILD_PRICE_ALL from OBJ where ID_OBJ = 100").toDouble(), objectValue("REBUILD_PRICE_ALL").toDouble());
+    EXPECT_EQ(letterValue("OBJ_SUB_CODE").toString(), QStringLiteral("А")) << "the re-read keeps the letter";
+}
+
+TEST_F(DataObjTest, CancellingDiscardsEveryEditAndKeepsTotalsWithTheLetters)
+{
+    openUsual();
+    locateLetter("А");
+    const double koeff = group(1).value("KOEFF").toDouble();
+    group(1).edit();
+    group(1).field("KOEFF").setValue(2.0);
+    group(1).post();
+    setLetter("DECORATIONS", 2);
+    obj->CancelObjectChanges();
+    EXPECT_FALSE(anyEditing());
+    EXPECT_FALSE(anyPending());
+    EXPECT_EQ(group(1).value("KOEFF").toDouble(), koeff);
+    // What the cancel stores is the letter as read, with the defaults of its choices.
+    EXPECT_EQ(dbValue("select DECORATIONS from OBJECTS where ID_OBJ = 100 and OBJ_SUB_CODE = 'А'").toInt(), 1);
+    EXPECT_EQ(letterValue("DECORATIONS").toInt(), 1);
+    // The totals agree with the letters that remain.
+    double all = 0;
+    for (int i = 0; i < obj->Obj_Main_DSet.recordCount(); ++i) all += obj->Obj_Main_DSet.rowAt(i).asDouble("REBUILD_PRICE");
+    EXPECT_EQ(objectValue("REBUILD_PRICE_ALL").toDouble(), all);
+    EXPECT_EQ(dbValue("select REBUILD_PRICE_ALL from OBJ where ID_OBJ = 100").toDouble(), all);
+}
+
+TEST_F(DataObjTest, AnApplyTheDatabaseRefusesIsReportedAndTheRowsStayInTheCache)
+{
+    openUsual();
+    locateLetter("А");
+    Dataset& walls = group(kGroupWalls);
+    const double constrCode = walls.value("CONSTR_CODE").toDouble();
+    walls.edit();
+    walls.field("KOEFF").setValue(1.3);
+    walls.post();
+    const double calcPriceInDb = dbValue("select CALC_PRICE from OBJECTS where ID_OBJ = 100 and OBJ_SUB_CODE = 'А'").toDouble();
+    // Another hand removed the row meanwhile.
+    fb::execute(znt->transaction(), "delete from OBJECT_ELEMENTS where ID_OBJ = 100 and OBJ_SUB_CODE = 'А' and CONSTR_CODE = :C",
+                {{QStringLiteral("C"), constrCode}});
+    EXPECT_TRUE(obj->SaveObjectChanges());
+    ASSERT_NE(messages.last(), nullptr);
+    EXPECT_EQ(messages.last()->kind, widgets::MessageKind::Stop);
+    EXPECT_EQ(messages.last()->text, kApplyError);
+    EXPECT_TRUE(walls.hasPendingChanges());
+    EXPECT_TRUE(obj->Obj_Main_DSet.hasPendingChanges()) << "nothing after the refused group is applied";
+    EXPECT_EQ(walls.value("KOEFF").toDouble(), 1.3);
+    EXPECT_EQ(dbValue("select CALC_PRICE from OBJECTS where ID_OBJ = 100 and OBJ_SUB_CODE = 'А'").toDouble(), calcPriceInDb);
+}
+
+// ------------------------------------------------------------------ leaving pages
+
+TEST_F(DataObjTest, LeavingAPageSettlesPendingChangesByTheAnswer)
+{
+    openUsual();
+    locateLetter("А");
+    znt->SetChangesPending(false);
+    obj->setActivePage(3);
+    EXPECT_TRUE(obj->ConfirmLeavePage()) << "nothing pending: nothing asked";
+
+    // The calculation page: No discards and keeps the page.
+    group(1).edit();
+    group(1).field("KOEFF").setValue(1.4);
+    messages.answerNext(Answer::No, kAcceptChangesQuestion);
+    EXPECT_FALSE(obj->ConfirmLeavePage());
+    EXPECT_FALSE(anyPending());
+    EXPECT_FALSE(znt->ChangesPending());
+    EXPECT_NE(group(1).value("KOEFF").toDouble(), 1.4);
+
+    // The letters' page: No discards and lets the page change.
+    obj->setActivePage(1);
+    setLetter("DECORATIONS", 2);
+    messages.answerNext(Answer::No, kAcceptChangesQuestion);
+    EXPECT_TRUE(obj->ConfirmLeavePage());
+    EXPECT_FALSE(znt->ChangesPending());
+
+    // Cancel keeps everything as it is.
+    setLetter("DECORATIONS", 3);
+    messages.answerNext(Answer::Cancel, kAcceptChangesQuestion);
+    EXPECT_FALSE(obj->ConfirmLeavePage());
+    EXPECT_TRUE(znt->ChangesPending());
+    EXPECT_EQ(letterValue("DECORATIONS").toInt(), 3);
+
+    // Yes saves.
+    messages.answerNext(Answer::Yes, kAcceptChangesQuestion);
+    EXPECT_TRUE(obj->ConfirmLeavePage());
+    EXPECT_FALSE(znt->ChangesPending());
+    EXPECT_EQ(dbValue("select DECORATIONS from OBJECTS where ID_OBJ = 100 and OBJ_SUB_CODE = 'А'").toInt(), 3);
+
+    // The analog page asks nothing.
+    obj->setActivePage(2);
+    setLetter("DECORATIONS", 1);
+    EXPECT_TRUE(obj->ConfirmLeavePage());
+}
+
+// ------------------------------------------------------------------ the lock and the object's card
+
+TEST_F(DataObjTest, OpeningTakesTheLockForTheSignedInExecutorAndClosingReleasesIt)
+{
+    openUsual();
+    EXPECT_EQ(dbValue("select USAGE_FLAG from OBJ where ID_OBJ = 100").toInt(), 1);
+    EXPECT_EQ(dbValue("select EXECUTER_CODE from OBJ where ID_OBJ = 100").toInt(), 2) << "the editing executor takes the object";
+    EXPECT_EQ(objectValue("USAGE_FLAG").toInt(), 1);
+    EXPECT_EQ(obj->Obj_Base_DSet.field("USAGE_FLAG").displayText(), QStringLiteral("Корегується"));
+    EXPECT_FALSE(anyPending());
+    obj->CloseEditObj();
+    EXPECT_FALSE(obj->isObjectOpen());
+    EXPECT_EQ(dbValue("select USAGE_FLAG from OBJ where ID_OBJ = 100").toInt(), 0);
+    EXPECT_EQ(obj->LastActiveViewObject, 100.0);
+}
+
+TEST_F(DataObjTest, OpeningAnObjectThatIsNotThereFails)
+{
+    prepare({});
+    EXPECT_FALSE(open(555));
+    ASSERT_NE(messages.last(), nullptr);
+    EXPECT_EQ(messages.last()->text, kOpenObjectError);
+    EXPECT_FALSE(obj->isObjectOpen());
+}
+
+TEST_F(DataObjTest, ANewIdentifierCarriesTheLettersAlongOrIsRefused)
+{
+    ObjectSpec other;
+    other.id = 300;
+    ObjectSpec o = usualObject();
+    prepare({o, other});
+    ASSERT_TRUE(open(100));
+    double shown = 0;
+    double answer = 300;
+    Tdata_obj_form::Dialogs dialogs;
+    dialogs.newIdentifier = [&](double current) {
+        shown = current;
+        return std::optional<double>(answer);
+    };
+    obj->setDialogs(dialogs);
+
+    obj->glSpeedButton1Click(); // 300 is taken
+    EXPECT_EQ(shown, 100.0);
+    EXPECT_EQ(obj->editedId(), 100.0);
+    EXPECT_EQ(messages.last()->text, kApplyError);
+    EXPECT_EQ(dbValue("select count(*) from OBJECTS where ID_OBJ = 100").toInt(), 3);
+
+    answer = 200;
+    obj->glSpeedButton1Click();
+    EXPECT_TRUE(obj->isObjectOpen());
+    EXPECT_EQ(obj->editedId(), 200.0);
+    EXPECT_EQ(obj->Obj_Main_DSet.recordCount(), 3);
+    EXPECT_EQ(dbValue("select count(*) from OBJECTS where ID_OBJ = 200").toInt(), 3);
+    EXPECT_EQ(dbValue("select count(*) from OBJECT_ELEMENTS where ID_OBJ = 100").toInt(), 0);
+    EXPECT_GT(dbValue("select count(*) from OBJECT_ELEMENTS where ID_OBJ = 200").toInt(), 0);
+    EXPECT_EQ(dbValue("select USAGE_FLAG from OBJ where ID_OBJ = 200").toInt(), 1);
+    EXPECT_EQ(obj->LastActiveViewObject, 200.0);
+}
+
+TEST_F(DataObjTest, TheCheckingPersonComesFromThePicker)
+{
+    openUsual();
+    Tdata_obj_form::Dialogs dialogs;
+    dialogs.supervisor = [] { return std::optional<SupervisorChoice>(SupervisorChoice{2, QStringLiteral("Бондаренко Сергій Миколайович")}); };
+    obj->setDialogs(dialogs);
+    obj->SpeedButton2Click();
+    EXPECT_EQ(objectValue("SUPERVISOR_CODE").toInt(), 2);
+    EXPECT_EQ(objectValue("SUPERVISERS_NAME").toString(), QStringLiteral("Бондаренко Сергій Миколайович"));
+    obj->Obj_Base_DSet.post();
+    EXPECT_TRUE(obj->SaveObjectChanges());
+    EXPECT_EQ(dbValue("select SUPERVISOR_CODE from OBJ where ID_OBJ = 100").toInt(), 2);
+}
+
+TEST_F(DataObjTest, ReReadingIsRefusedWhileChangesArePending)
+{
+    openUsual();
+    locateLetter("А");
+    setLetter("DECORATIONS", 2);
+    EXPECT_FALSE(obj->refreshLetters());
+    EXPECT_FALSE(obj->refreshObject());
+    EXPECT_EQ(messages.beeps(), 2);
+    EXPECT_TRUE(obj->SaveObjectChanges());
+    locateLetter("Б");
+    EXPECT_TRUE(obj->refreshLetters());
+    EXPECT_EQ(letterValue("OBJ_SUB_CODE").toString(), QStringLiteral("Б"));
+}
+
+TEST_F(DataObjTest, PostErrorsAreTranslated)
+{
+    EXPECT_EQ(objectPostErrorText("Field 'Літер' must have a value"), QStringLiteral("Для поля 'Літер' необхідно задати значення."));
+    EXPECT_EQ(objectPostErrorText("Key violation"), QStringLiteral("Введені однакові елементи - дублікатів не повинно бути."));
+    EXPECT_EQ(objectPostErrorText("'x' is not valid value for field 'A'"), QStringLiteral("Невірно задане значення"));
+    EXPECT_EQ(objectPostErrorText("boom"), QStringLiteral("Виникла помилка - boom"));
+    openUsual();
+    locateLetter("А");
+    // A second row with the same element code in a group.
+    Dataset& walls = group(kGroupWalls);
+    const QVariant code = walls.value("CONSTR_CODE");
+    walls.append();
+    walls.field("CONSTR_CODE").setValue(code);
+    EXPECT_THROW(walls.post(), dataset::Abort);
+    EXPECT_EQ(messages.last()->text, QStringLiteral("Введені однакові елементи - дублікатів не повинно бути."));
+    EXPECT_TRUE(walls.isEditing());
+    walls.cancel();
+}
+
+TEST_F(DataObjTest, TheCalculationPageNeedsAnAnalogAndShowsEveryGroupsWeight)
+{
+    openUsual();
+    locateLetter("Б");
+    EXPECT_FALSE(obj->enterCalculationPage());
+    locateLetter("А");
+    ASSERT_TRUE(obj->enterCalculationPage());
+    double total = 0;
+    for (int g = 0; g < kElementGroups; ++g) {
+        EXPECT_TRUE(obj->calcGroupCaption(g).startsWith(Tdata_obj_form::groupName(g) + QLatin1Char(' ')));
+        EXPECT_TRUE(obj->calcGroupCaption(g).endsWith(QLatin1Char('%')));
+        total += obj->GroupWeightAdd[static_cast<std::size_t>(g)];
+    }
+    EXPECT_NEAR(total, 100.0, 0.2);
+    EXPECT_EQ(Tdata_obj_form::priceCaptions(6, 25).first, QStringLiteral("Вартість м2(грн.)"));
+    EXPECT_EQ(Tdata_obj_form::priceCaptions(6, 48).second, QStringLiteral("Вартість шт. з урах. поправок(грн.)"));
+    EXPECT_EQ(Tdata_obj_form::priceCaptions(1, 1).first, QStringLiteral("Вартість м3(грн.)"));
+    EXPECT_EQ(letterValue("ANALOG_CODE_SUM").toString(), QStringLiteral("ТИП № 1-1"));
+}
+
+} // namespace
+} // namespace valuation::testing
