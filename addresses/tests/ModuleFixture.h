@@ -36,6 +36,20 @@ protected:
         fb::execute(znt.transaction(), sql, params);
         znt.commit();
     }
+    // Signs in the demo administrator (code 1) or the demo user (code 2).
+    void signIn(bool administrator)
+    {
+        ASSERT_TRUE(module.OpenExecutors());
+        ASSERT_TRUE(administrator ? module.SignIn(QStringLiteral("Коваленко Олена Петрівна"), QStringLiteral("admin"))
+                                  : module.SignIn(QStringLiteral("Шевчук Андрій Іванович"), QStringLiteral("user")));
+    }
+    // An object at an address of the demo directories.
+    void insertObject(double id, int region, int district, int city, int street, const QString& number = QStringLiteral("1"))
+    {
+        exec(QStringLiteral("insert into OBJ (ID_OBJ, REGION_CODE, DISTRICT_CODE, CITY_CODE, STREET_CODE, NUMBER) "
+                            "values (:ID, :R, :D, :C, :S, :N)"),
+             {{"ID", id}, {"R", region}, {"D", district}, {"C", city}, {"S", street}, {"N", number}});
+    }
 
     QTemporaryDir settingsDir;
     db::testing::TestDatabase database;

@@ -181,8 +181,12 @@ void Tfrm_tools::accept()
 {
     if (znt_.isConnected() && !znt_.saveCustomerName(customer_->text()))
         return;
-    double index = 0;
-    if (!file_.parseNumber(index_->text(), index)) {
+    // Typed by hand: only the computer's own decimal separator is accepted.
+    QLocale locale = file_.locale();
+    locale.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double index = locale.toDouble(index_->text().trimmed(), &ok);
+    if (!ok) {
         widgets::messages().stop(QStringLiteral("ЗНТ Vavezeruv"), kBadIndex);
         return;
     }

@@ -314,6 +314,7 @@ private:
     bool rowVisible(RowId row) const;
     bool lessInOrder(RowId a, RowId b) const;
     void rebuildView();
+    void sortView();
     void rebuildViewKeeping(RowId keep, int fallbackIndex);
     int repositionRow(RowId row);
     void changeView(const std::function<void()>& change);

@@ -3,6 +3,8 @@
 
 #include "platform/dataset/Dataset.h"
 
+#include <QDateTime>
+
 #include <algorithm>
 
 namespace dataset {
@@ -91,28 +93,151 @@ void Dataset::rebuildView()
         if (rowVisible(row)) view_.push_back(row);
     }
     if (sortKeys_.empty()) return;
+    sortView();
+}
 
-    // Calculated and lookup keys are computed once, not at every comparison.
-    const bool computed = std::any_of(sortKeys_.begin(), sortKeys_.end(), [](const SortKey& k) { return !k.stored; });
-    if (!computed) {
-        std::sort(view_.begin(), view_.end(), [this](RowId a, RowId b) { return lessInOrder(a, b); });
-        return;
-    }
-    const std::size_t width = sortKeys_.size();
-    std::vector<QVariant> keys(view_.size() * width);
-    for (std::size_t i = 0; i < view_.size(); ++i)
-        for (std::size_t k = 0; k < width; ++k) keys[i * width + k] = cellValue(view_[i], *sortKeys_[k].field);
-    std::vector<std::size_t> positions(view_.size());
-    for (std::size_t i = 0; i < positions.size(); ++i) positions[i] = i;
-    std::sort(positions.begin(), positions.end(), [&](std::size_t a, std::size_t b) {
-        for (std::size_t k = 0; k < width; ++k) {
-            const int c = compareValues(keys[a * width + k], keys[b * width + k], sortKeys_[k].cs);
-            if (c != 0) return sortKeys_[k].descending ? c > 0 : c < 0;
+namespace {
+
+// The values of one order field for the rows being sorted, held by type so
+// that a comparison is a plain comparison: whole numbers, dates and times as
+// integers, text case-folded once when the order ignores case. QString's
+// case-insensitive compare folds the same way character by character, so
+// the order is the one compareValues() gives.
+class SortColumn {
+public:
+    SortColumn(bool descending, Qt::CaseSensitivity cs) : descending_(descending), cs_(cs) {}
+
+    void fill(const std::vector<QVariant>& values, FieldType type)
+    {
+        const std::size_t n = values.size();
+        null_.assign(n, 0);
+        kind_ = kindFor(type);
+        for (std::size_t i = 0; i < n && kind_ != Kind::Generic; ++i) {
+            const QVariant& v = values[i];
+            if (isNullValue(v)) {
+                null_[i] = 1;
+                continue;
+            }
+            if (!fits(v)) kind_ = Kind::Generic;
         }
+        switch (kind_) {
+        case Kind::Whole:
+            whole_.resize(n);
+            for (std::size_t i = 0; i < n; ++i) whole_[i] = null_[i] ? 0 : wholeKey(values[i]);
+            break;
+        case Kind::Real:
+            real_.resize(n);
+            for (std::size_t i = 0; i < n; ++i) real_[i] = null_[i] ? 0.0 : values[i].toDouble();
+            break;
+        case Kind::Text:
+            text_.resize(n);
+            for (std::size_t i = 0; i < n; ++i)
+                if (!null_[i]) text_[i] = cs_ == Qt::CaseInsensitive ? values[i].toString().toCaseFolded() : values[i].toString();
+            break;
+        case Kind::Generic:
+            generic_ = values;
+            break;
+        }
+    }
+
+    // Negative, zero or positive, the order's direction applied.
+    int compare(std::size_t a, std::size_t b) const
+    {
+        int c;
+        if (kind_ == Kind::Generic) {
+            c = compareValues(generic_[a], generic_[b], cs_);
+        } else if (null_[a] || null_[b]) {
+            c = null_[a] == null_[b] ? 0 : (null_[a] ? -1 : 1);
+        } else if (kind_ == Kind::Whole) {
+            c = whole_[a] < whole_[b] ? -1 : (whole_[b] < whole_[a] ? 1 : 0);
+        } else if (kind_ == Kind::Real) {
+            c = real_[a] < real_[b] ? -1 : (real_[b] < real_[a] ? 1 : 0);
+        } else {
+            c = QString::compare(text_[a], text_[b], Qt::CaseSensitive);
+        }
+        return descending_ ? -c : c;
+    }
+
+private:
+    enum class Kind { Whole, Real, Text, Generic };
+
+    static Kind kindFor(FieldType type)
+    {
+        switch (type) {
+        case FieldType::Integer:
+        case FieldType::BigInt:
+        case FieldType::Boolean:
+        case FieldType::Date:
+        case FieldType::DateTime:
+        case FieldType::Time: return Kind::Whole;
+        case FieldType::Double: return Kind::Real;
+        case FieldType::String: return Kind::Text;
+        default: return Kind::Generic;
+        }
+    }
+
+    bool fits(const QVariant& v) const
+    {
+        const int t = v.typeId();
+        switch (kind_) {
+        case Kind::Whole:
+            return t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::Bool || t == QMetaType::QDate
+                || t == QMetaType::QDateTime || t == QMetaType::QTime;
+        case Kind::Real: return t == QMetaType::Double;
+        case Kind::Text: return t == QMetaType::QString;
+        case Kind::Generic: return true;
+        }
+        return false;
+    }
+
+    // Dates and timestamps in milliseconds from the same origin, as
+    // compareValues() counts them.
+    static qint64 wholeKey(const QVariant& v)
+    {
+        constexpr qint64 msPerDay = 86400000;
+        switch (v.typeId()) {
+        case QMetaType::QDate: return v.toDate().toJulianDay() * msPerDay;
+        case QMetaType::QDateTime: {
+            const QDateTime dt = v.toDateTime();
+            return dt.date().toJulianDay() * msPerDay + dt.time().msecsSinceStartOfDay();
+        }
+        case QMetaType::QTime: return v.toTime().msecsSinceStartOfDay();
+        default: return v.toLongLong();
+        }
+    }
+
+    bool descending_;
+    Qt::CaseSensitivity cs_;
+    Kind kind_ = Kind::Generic;
+    std::vector<unsigned char> null_;
+    std::vector<qint64> whole_;
+    std::vector<double> real_;
+    std::vector<QString> text_;
+    std::vector<QVariant> generic_;
+};
+
+} // namespace
+
+void Dataset::sortView()
+{
+    const std::size_t n = view_.size();
+    std::vector<SortColumn> columns;
+    columns.reserve(sortKeys_.size());
+    std::vector<QVariant> values(n);
+    for (const SortKey& k : sortKeys_) {
+        for (std::size_t i = 0; i < n; ++i) values[i] = cellValue(view_[i], *k.field); // calculated keys once per row
+        columns.emplace_back(k.descending, k.cs);
+        columns.back().fill(values, k.field->type());
+    }
+    std::vector<std::size_t> positions(n);
+    for (std::size_t i = 0; i < n; ++i) positions[i] = i;
+    std::sort(positions.begin(), positions.end(), [&](std::size_t a, std::size_t b) {
+        for (const SortColumn& c : columns)
+            if (const int r = c.compare(a, b); r != 0) return r < 0;
         return view_[a] < view_[b];
     });
     std::vector<RowId> sorted;
-    sorted.reserve(view_.size());
+    sorted.reserve(n);
     for (std::size_t p : positions) sorted.push_back(view_[p]);
     view_ = std::move(sorted);
 }

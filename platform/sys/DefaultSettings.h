@@ -42,6 +42,7 @@ public:
     explicit DefaultSettingsFile(const QString& path = {}, const QLocale& locale = QLocale::system());
 
     QString path() const { return m_path; }
+    const QLocale& locale() const { return m_locale; }
 
     // Every value that is missing or cannot be read takes its default.
     DefaultSettings load() const;
