@@ -116,20 +116,25 @@ void step(dataset::Dataset& list)
         list.first();
 }
 
-// Both sides in every iteration: a walk over the whole list, then as many
-// lookups of the same keys.
+// Steps per iteration: a stretch of the list long enough to cross analogs of
+// every kind (with and without tables, 13- and 16-column tables).
+constexpr int kSteps = 200;
+
+// Both sides in every iteration: a walk of kSteps rows, then as many lookups
+// of the keys of the rows walked.
 void BM_ScrollStepVsMapLookup(benchmark::State& state)
 {
     Fixture& f = fixture();
     dataset::Dataset& list = *f.ndi->Main_DataSet;
-    const int steps = list.recordCount();
+    const int steps = kSteps;
     std::vector<qint64> keys;
-    keys.reserve(std::size_t(steps));
-    for (int i = 0; i < steps; ++i)
+    keys.reserve(std::size_t(list.recordCount()));
+    for (int i = 0; i < list.recordCount(); ++i)
         keys.push_back(Fixture::keyOf(list.rowAt(i)));
 
     double scrollNs = 0, lookupNs = 0;
     for (auto _ : state) {
+        const int start = list.recNo();
         QElapsedTimer t;
         t.start();
         for (int i = 0; i < steps; ++i) {
@@ -140,18 +145,18 @@ void BM_ScrollStepVsMapLookup(benchmark::State& state)
 
         t.restart();
         for (int i = 0; i < steps; ++i) {
-            auto it = f.positions.find(keys[std::size_t((i + 1) % steps)]);
+            auto it = f.positions.find(keys[std::size_t((start + i + 1) % keys.size())]);
             benchmark::DoNotOptimize(it);
         }
         lookupNs += double(t.nsecsElapsed());
     }
     const double n = double(state.iterations()) * steps;
-    state.counters["analogs"] = steps;
+    state.counters["analogs"] = list.recordCount();
     state.counters["step_us"] = scrollNs / n / 1000.0;
     state.counters["lookup_ns"] = lookupNs / n;
     state.counters["ratio"] = scrollNs / lookupNs;
 }
-BENCHMARK(BM_ScrollStepVsMapLookup)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ScrollStepVsMapLookup)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The step on its own, as Google Benchmark times it.
 void BM_ScrollStep(benchmark::State& state)

@@ -27,8 +27,9 @@ protected:
     void goTo(int district, int city = 0)
     {
         ASSERT_TRUE(districts().locate(QStringLiteral("DISTRICT_CODE"), district));
-        if (city)
+        if (city) {
             ASSERT_TRUE(cities().locate(QStringLiteral("CITY_CODE"), city));
+        }
     }
 };
 
@@ -52,9 +53,9 @@ TEST_F(AddressDirectoriesTest, NewCodesCountWithinTheirDistrictOrSettlement)
     // A district whose largest settlement code is 17 gives 18, whatever the
     // search filter shows.
     exec(QStringLiteral("insert into CITIES (DISTRICT_CODE, CODE, NAME) values (4, 17, 'с. Сімнадцяте')"));
-    rereadKeepingRowNumber(cities());
+    addresses::rereadKeepingRowNumber(cities());
     goTo(4);
-    EXPECT_EQ(filterByTextPart(cities(), QStringLiteral("NAME"), QStringLiteral("Миргород")), SearchOutcome::Filtered);
+    EXPECT_EQ(addresses::filterByTextPart(cities(), QStringLiteral("NAME"), QStringLiteral("Миргород")), SearchOutcome::Filtered);
     int removed = 0;
     QObject::connect(&module, &addresses::Tdata_module_address_obj_form::searchRemoved, [&](dataset::Dataset* ds) {
         if (ds == &cities()) ++removed;
@@ -85,6 +86,8 @@ TEST_F(AddressDirectoriesTest, NewCodesCountWithinTheirDistrictOrSettlement)
 TEST_F(AddressDirectoriesTest, AnEntryAnObjectUsesCannotBeDeletedAtAnyLevel)
 {
     insertObject(100, 2, 3, 2, 1);
+    const int streetsThere =
+        query(QStringLiteral("select count(*) from STREETS where DISTRICT_CODE = 3 and CITY_CODE = 2")).toInt();
     struct Level {
         const char* name;
         std::function<void()> position;
@@ -107,7 +110,8 @@ TEST_F(AddressDirectoriesTest, AnEntryAnObjectUsesCannotBeDeletedAtAnyLevel)
         EXPECT_EQ(messages.last()->text, QStringLiteral("Неможливо видалити, існують інші об'єкти з цією адресою"));
         EXPECT_EQ(l.ds->recordCount(), before);
     }
-    EXPECT_EQ(query(QStringLiteral("select count(*) from STREETS where DISTRICT_CODE = 3 and CITY_CODE = 2")).toInt(), 3);
+    EXPECT_EQ(query(QStringLiteral("select count(*) from STREETS where DISTRICT_CODE = 3 and CITY_CODE = 2")).toInt(),
+              streetsThere);
 
     // The same settlement code in another district is free: "No" keeps it, "Yes" deletes.
     goTo(4, 2);

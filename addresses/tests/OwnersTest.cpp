@@ -5,6 +5,7 @@
 #include "ModuleFixture.h"
 
 #include "addresses/data/DataOwners.h"
+#include "addresses/data/DirectorySearch.h"
 #include "addresses/data/OwnerShare.h"
 #include "platform/dataset/DatasetError.h"
 
@@ -29,8 +30,9 @@ TEST(OwnerShare, TextFormAndStoredNumber)
         SCOPED_TRACE(c.typed.toStdString());
         const QVariant stored = addresses::parseShareText(c.typed);
         EXPECT_EQ(stored.isValid(), c.stored.isValid());
-        if (c.stored.isValid())
+        if (c.stored.isValid()) {
             EXPECT_DOUBLE_EQ(stored.toDouble(), c.stored.toDouble());
+        }
         EXPECT_EQ(addresses::shareText(stored), c.shown);
     }
     // What the stored form cannot hold, or is no share at all, is refused

@@ -11,6 +11,9 @@
 #include "db/connection/DataZnt.h"
 #include "db/connection/DialogSetupConnection.h"
 #include "db/executors/FrmConnectUser.h"
+#include "db/executors/FrmEditUsers.h"
+#include "platform/dataset/DatasetError.h"
+#include "platform/dataset/ui/UiErrors.h"
 #include "platform/sys/ProcessLauncher.h"
 #include "platform/sys/SingleInstanceGuard.h"
 #include "platform/widgets/DialogRunner.h"
@@ -54,6 +57,12 @@ int main(int argc, char** argv)
     db::TDialogSetupConnection connectionDialog(znt);
     db::TfrmInputCostumer customerWindow(znt);
     db::TfrmConnectUser signInDialog(addressModule);
+    db::TfrmEditUsers executorsEditor(addressModule);
+    addressModule.setExecutorsEditor([&] { widgets::execDialog(executorsEditor); });
+    // Errors of data-aware widgets are shown like any other uncaught error.
+    dataset::ui::setDefaultErrorHandler([](const std::exception& e) {
+        app::TarvexApplication::ApplicationErrorHandler(dataset::errorText(e));
+    });
 
     znt.setSettingsDialog([&] { return widgets::execDialog(connectionDialog) == QDialog::Accepted; });
     znt.setCustomerDialog([&] { widgets::execDialog(customerWindow); });

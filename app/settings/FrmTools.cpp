@@ -117,7 +117,7 @@ Tfrm_tools::Tfrm_tools(db::Tdata_znt_form& znt, sys::DefaultSettingsFile file, Q
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs_);
     layout->addLayout(buttons);
-    setMinimumSize(520, 360);
+    setMinimumSize(660, 380);
     connect(ok, &QPushButton::clicked, this, &Tfrm_tools::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(names_, &QButtonGroup::idClicked, this, [this](int id) { values_.USE_TYPE_NAME = id; });

@@ -94,8 +94,8 @@ const ElementGroup kElementGroups[] = {
     {"OBJ_ELEMS_ADDS_ENG", "NDI_VIEW_ADDS_ENG"},
 };
 
-struct RelationSpec {
-    RelationSpec(QString name, bool view, QString columns, QString key = {})
+struct ExpectedRelation {
+    ExpectedRelation(QString name, bool view, QString columns, QString key = {})
         : name(std::move(name)), view(view), columns(std::move(columns)), key(std::move(key)) {}
     QString name;
     bool view;
@@ -103,9 +103,9 @@ struct RelationSpec {
     QString key; // primary key of a table; empty when not checked
 };
 
-std::vector<RelationSpec> expectedRelations()
+std::vector<ExpectedRelation> expectedRelations()
 {
-    std::vector<RelationSpec> r = {
+    std::vector<ExpectedRelation> r = {
         // objects of valuation
         {"OBJ", false, kObjColumns, "ID_OBJ"},
         {"OBJECTS", false, kLetterColumns, "ID_OBJ OBJ_SUB_CODE"},
@@ -170,11 +170,11 @@ std::vector<RelationSpec> expectedRelations()
     return r;
 }
 
-const RelationSpec kTransferAddress{"TABLE_ADDRESS", false, "CODE_1 CODE_2 CODE_3 NAME"};
+const ExpectedRelation kTransferAddress{"TABLE_ADDRESS", false, "CODE_1 CODE_2 CODE_3 NAME"};
 
 // Inputs are "NAME:type" in call order; types: I integer, D double, T text,
 // S date-time, * not fixed. Outputs are the result columns, any order.
-struct ProcedureSpec {
+struct ExpectedProcedure {
     QString name;
     bool selectable;
     QString inputs;
@@ -203,7 +203,7 @@ const QString kGetDescriptionOutputs = QStringLiteral(
     "M_ELEVATORS M_CLASS_OBJECT");
 const QString kDistrictPeriodInputs = QStringLiteral("D_CODE:I ALL_C:I C_CODE:I D1:S D2:S");
 
-std::vector<ProcedureSpec> expectedProcedures()
+std::vector<ExpectedProcedure> expectedProcedures()
 {
     return {
         {"COPY_ANALOG", false,
@@ -293,44 +293,44 @@ Catalog readCatalog(fb::Transaction& tr)
 }
 
 // Differences between a relation as expected and as the catalogue has it.
-QStringList relationProblems(const Catalog& c, const RelationSpec& spec)
+QStringList relationProblems(const Catalog& c, const ExpectedRelation& want)
 {
-    const auto found = c.isView.find(spec.name);
+    const auto found = c.isView.find(want.name);
     if (found == c.isView.end())
-        return {spec.name + QStringLiteral(": missing")};
+        return {want.name + QStringLiteral(": missing")};
     QStringList problems;
-    if (found->second != spec.view)
-        problems << spec.name + (spec.view ? QStringLiteral(": is a table, not a view") : QStringLiteral(": is a view, not a table"));
-    const QStringList actual = c.columns.at(spec.name);
-    const QStringList expected = words(spec.columns);
+    if (found->second != want.view)
+        problems << want.name + (want.view ? QStringLiteral(": is a table, not a view") : QStringLiteral(": is a view, not a table"));
+    const QStringList actual = c.columns.at(want.name);
+    const QStringList expected = words(want.columns);
     for (const QString& col : expected)
         if (!actual.contains(col))
-            problems << spec.name + QStringLiteral(".") + col + QStringLiteral(": missing column");
+            problems << want.name + QStringLiteral(".") + col + QStringLiteral(": missing column");
     // Views and their datasets are read whole: a view carries exactly its named columns.
-    if (spec.view)
+    if (want.view)
         for (const QString& col : actual)
             if (!expected.contains(col))
-                problems << spec.name + QStringLiteral(".") + col + QStringLiteral(": unexpected column");
-    if (!spec.key.isEmpty()) {
-        const auto key = c.primaryKey.find(spec.name);
+                problems << want.name + QStringLiteral(".") + col + QStringLiteral(": unexpected column");
+    if (!want.key.isEmpty()) {
+        const auto key = c.primaryKey.find(want.name);
         const QString actualKey = key == c.primaryKey.end() ? QString() : sorted(key->second);
-        if (actualKey != sorted(words(spec.key)))
-            problems << spec.name + QStringLiteral(": primary key (") + actualKey + QStringLiteral(") instead of (")
-                            + spec.key + QStringLiteral(")");
+        if (actualKey != sorted(words(want.key)))
+            problems << want.name + QStringLiteral(": primary key (") + actualKey + QStringLiteral(") instead of (")
+                            + want.key + QStringLiteral(")");
     }
     return problems;
 }
 
-QStringList procedureProblems(const Catalog& c, const ProcedureSpec& spec)
+QStringList procedureProblems(const Catalog& c, const ExpectedProcedure& want)
 {
-    const auto found = c.procedures.find(spec.name);
+    const auto found = c.procedures.find(want.name);
     if (found == c.procedures.end())
-        return {spec.name + QStringLiteral(": missing")};
+        return {want.name + QStringLiteral(": missing")};
     QStringList problems;
     const Catalog::Procedure& p = found->second;
-    if (p.selectable != spec.selectable)
-        problems << spec.name + (spec.selectable ? QStringLiteral(": not selectable") : QStringLiteral(": not executable"));
-    const QStringList expectedInputs = words(spec.inputs);
+    if (p.selectable != want.selectable)
+        problems << want.name + (want.selectable ? QStringLiteral(": not selectable") : QStringLiteral(": not executable"));
+    const QStringList expectedInputs = words(want.inputs);
     bool inputsMatch = expectedInputs.size() == p.inputs.size();
     for (int i = 0; inputsMatch && i < expectedInputs.size(); ++i) {
         const QString e = expectedInputs[i];
@@ -338,11 +338,11 @@ QStringList procedureProblems(const Catalog& c, const ProcedureSpec& spec)
                                                        : p.inputs[i] == e;
     }
     if (!inputsMatch)
-        problems << spec.name + QStringLiteral(": inputs (") + p.inputs.join(' ') + QStringLiteral(") instead of (")
-                        + spec.inputs + QStringLiteral(")");
-    if (sorted(p.outputs) != sorted(words(spec.outputs)))
-        problems << spec.name + QStringLiteral(": outputs (") + sorted(p.outputs) + QStringLiteral(") instead of (")
-                        + sorted(words(spec.outputs)) + QStringLiteral(")");
+        problems << want.name + QStringLiteral(": inputs (") + p.inputs.join(' ') + QStringLiteral(") instead of (")
+                        + want.inputs + QStringLiteral(")");
+    if (sorted(p.outputs) != sorted(words(want.outputs)))
+        problems << want.name + QStringLiteral(": outputs (") + sorted(p.outputs) + QStringLiteral(") instead of (")
+                        + sorted(words(want.outputs)) + QStringLiteral(")");
     return problems;
 }
 
@@ -358,10 +358,10 @@ TEST_P(SchemaNamesTest, EveryNamedRelationColumnAndProcedureIsThere)
     const Catalog catalog = readCatalog(tr);
 
     QStringList problems;
-    for (const RelationSpec& spec : expectedRelations())
-        problems << relationProblems(catalog, spec);
-    for (const ProcedureSpec& spec : expectedProcedures())
-        problems << procedureProblems(catalog, spec);
+    for (const ExpectedRelation& want : expectedRelations())
+        problems << relationProblems(catalog, want);
+    for (const ExpectedProcedure& want : expectedProcedures())
+        problems << procedureProblems(catalog, want);
 
     // The address table belongs to the transfer template only.
     if (GetParam() == DatabaseKind::Transfer)

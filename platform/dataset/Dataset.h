@@ -337,7 +337,8 @@ private:
     // Apply
     void applyChange(const Change& change, StatementCache& cache);
     QStringList effectiveKeyFields();
-    void checkUpdateSetup() const;
+    std::vector<const Field*> keyFieldsOf(StatementCache& cache);
+    bool checkUpdateSetup() const; // whether generated statements are needed
     QString quotedUpdateTable() const;
 
     // Master-detail

@@ -11,10 +11,12 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <map>
+#include <optional>
 
 namespace dataset {
 
-// Statements prepared once per apply and reused for every row.
+// What one apply works out once and uses for every change: prepared
+// statements, the fields that are written, the key.
 class StatementCache {
 public:
     explicit StatementCache(fb::Transaction& tr) : tr_(tr) {}
@@ -24,6 +26,10 @@ public:
         if (!slot) slot = std::make_unique<fb::Statement>(tr_, sql);
         return *slot;
     }
+
+    QString table;
+    std::vector<const Field*> updatable;
+    std::optional<std::vector<const Field*>> keys; // found when first needed
 
 private:
     fb::Transaction& tr_;
@@ -127,13 +133,13 @@ QStringList Dataset::effectiveKeyFields()
 
 // Refuses a setup that would drop changes silently: generated statements
 // need a table that some field of the dataset comes from.
-void Dataset::checkUpdateSetup() const
+bool Dataset::checkUpdateSetup() const
 {
     const bool generated = std::any_of(log_.begin(), log_.end(), [this](const Change& c) {
         return (c.op == UpdateKind::Insert && insertSql_.isEmpty()) || (c.op == UpdateKind::Modify && modifySql_.isEmpty())
             || (c.op == UpdateKind::Delete && deleteSql_.isEmpty());
     });
-    if (!generated) return;
+    if (!generated) return false;
     try {
         const QString table = quotedUpdateTable();
         if (std::none_of(fieldList_.begin(), fieldList_.end(), [](const Field* f) { return f->isUpdatable(); }))
@@ -141,6 +147,17 @@ void Dataset::checkUpdateSetup() const
     } catch (const DatasetError& e) {
         throw fb::Error(e.message());
     }
+    return true;
+}
+
+std::vector<const Field*> Dataset::keyFieldsOf(StatementCache& cache)
+{
+    if (!cache.keys) {
+        std::vector<const Field*> keys;
+        for (const QString& name : effectiveKeyFields()) keys.push_back(&field(name));
+        cache.keys = std::move(keys);
+    }
+    return *cache.keys;
 }
 
 void Dataset::applyChange(const Change& change, StatementCache& cache)
@@ -173,15 +190,15 @@ void Dataset::applyChange(const Change& change, StatementCache& cache)
         }
         QStringList columns, marks;
         QVariantList values;
-        for (const Field* f : fieldList_) {
-            if (!f->isUpdatable() || isNullValue(value(change.after, f))) continue;
+        for (const Field* f : cache.updatable) {
+            if (isNullValue(value(change.after, f))) continue;
             columns << quoteIdentifier(f->originColumn());
             marks << QStringLiteral("?");
             values << value(change.after, f);
         }
         const QString sql = columns.isEmpty()
-            ? QStringLiteral("insert into %1 default values").arg(quotedUpdateTable())
-            : QStringLiteral("insert into %1 (%2) values (%3)").arg(quotedUpdateTable(), columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+            ? QStringLiteral("insert into %1 default values").arg(cache.table)
+            : QStringLiteral("insert into %1 (%2) values (%3)").arg(cache.table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
         fb::Statement& st = cache.get(sql);
         for (qsizetype i = 0; i < values.size(); ++i) st.set(static_cast<int>(i), values[i]);
         st.execute();
@@ -194,8 +211,7 @@ void Dataset::applyChange(const Change& change, StatementCache& cache)
         }
         QStringList sets;
         QVariantList values;
-        for (const Field* f : fieldList_) {
-            if (!f->isUpdatable()) continue;
+        for (const Field* f : cache.updatable) {
             const QVariant& now = value(change.after, f);
             const QVariant& was = value(change.before, f);
             if (isNullValue(now) == isNullValue(was) && sameValue(now, was)) continue;
@@ -204,12 +220,11 @@ void Dataset::applyChange(const Change& change, StatementCache& cache)
         }
         if (sets.isEmpty()) return;
         QStringList where;
-        for (const QString& k : effectiveKeyFields()) {
-            const Field& f = field(k);
-            where << quoteIdentifier(f.originColumn()) + QStringLiteral(" = ?");
-            values << value(change.before, &f);
+        for (const Field* f : keyFieldsOf(cache)) {
+            where << quoteIdentifier(f->originColumn()) + QStringLiteral(" = ?");
+            values << value(change.before, f);
         }
-        const QString table = quotedUpdateTable();
+        const QString& table = cache.table;
         fb::Statement& st = cache.get(QStringLiteral("update %1 set %2 where %3")
                                           .arg(table, sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" and "))));
         for (qsizetype i = 0; i < values.size(); ++i) st.set(static_cast<int>(i), values[i]);
@@ -224,12 +239,11 @@ void Dataset::applyChange(const Change& change, StatementCache& cache)
         }
         QStringList where;
         QVariantList values;
-        for (const QString& k : effectiveKeyFields()) {
-            const Field& f = field(k);
-            where << quoteIdentifier(f.originColumn()) + QStringLiteral(" = ?");
-            values << value(change.before, &f);
+        for (const Field* f : keyFieldsOf(cache)) {
+            where << quoteIdentifier(f->originColumn()) + QStringLiteral(" = ?");
+            values << value(change.before, f);
         }
-        const QString table = quotedUpdateTable();
+        const QString& table = cache.table;
         fb::Statement& st = cache.get(QStringLiteral("delete from %1 where %2").arg(table, where.join(QStringLiteral(" and "))));
         for (qsizetype i = 0; i < values.size(); ++i) st.set(static_cast<int>(i), values[i]);
         st.execute();
@@ -247,7 +261,7 @@ void Dataset::applyUpdates()
     if (!transaction_) throw DatasetError(QStringLiteral("Dataset '%1' has no transaction").arg(name()));
     fire(Event::BeforeApply);
 
-    checkUpdateSetup();
+    const bool generated = checkUpdateSetup();
     fb::Transaction& tr = *transaction_;
     tr.ensureActive();
     const QString savepoint = QStringLiteral("TX_APPLY_%1").arg(++savepointCounter);
@@ -262,6 +276,11 @@ void Dataset::applyUpdates()
     };
     try {
         StatementCache cache(tr);
+        if (generated) {
+            cache.table = quotedUpdateTable();
+            for (const Field* f : fieldList_)
+                if (f->isUpdatable()) cache.updatable.push_back(f);
+        }
         for (const Change& change : log_) applyChange(change, cache);
     } catch (const fb::Error&) {
         undo();

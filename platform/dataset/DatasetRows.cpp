@@ -85,7 +85,7 @@ QVariant Dataset::calculatedValue(RowId row, const Field& field) const
 
 QVariant Dataset::lookupValue(RowId row, const Field& field) const
 {
-    const Dataset* other = field.lookupDataset_;
+    const Dataset* other = field.lookupDataset_.data();
     if (!other) return {};
     QVariantList key;
     for (const QString& name : field.lookupKeyFields_) {

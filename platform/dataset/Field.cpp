@@ -9,6 +9,8 @@ Field::Field(Dataset* dataset, const QString& name, Kind kind, FieldType type)
 {
 }
 
+Dataset* Field::lookupDataset() const { return lookupDataset_; }
+
 bool Field::isUpdatable() const
 {
     if (kind_ != Kind::Data) return false;
@@ -127,14 +129,15 @@ QString Field::displayText(const RowView& row) const
     if (!row.isValid()) return {};
     if (display_) return display_(*this, row);
     if (kind_ == Kind::Lookup && lookupDataset_) {
+        const Dataset* other = lookupDataset_;
         // A lookup shows the other dataset's text for its value (its format
         // and display function included).
         QVariantList key;
         for (const QString& name : lookupKeyFields_) key << row.value(name);
-        const RowId found = lookupDataset_->lookupRow(lookupResultKeys_, key);
+        const RowId found = other->lookupRow(lookupResultKeys_, key);
         if (found < 0) return {};
-        if (const Field* result = lookupDataset_->findField(lookupResultField_))
-            return result->displayText(RowView(lookupDataset_, found));
+        if (const Field* result = other->findField(lookupResultField_))
+            return result->displayText(RowView(other, found));
         return {};
     }
     return defaultDisplayText(row.value(*this), false);

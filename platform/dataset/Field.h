@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -123,7 +124,7 @@ public:
 
     // Lookup definition (kind Lookup)
     const QStringList& lookupKeyFields() const { return lookupKeyFields_; }
-    Dataset* lookupDataset() const { return lookupDataset_; }
+    Dataset* lookupDataset() const;
     const QStringList& lookupResultKeys() const { return lookupResultKeys_; }
     const QString& lookupResultField() const { return lookupResultField_; }
 
@@ -154,7 +155,7 @@ private:
     TextParser parser_;
     CalcFunction calc_;
     QStringList lookupKeyFields_;
-    Dataset* lookupDataset_ = nullptr;
+    QPointer<Dataset> lookupDataset_; // may go before this field does
     QStringList lookupResultKeys_;
     QString lookupResultField_;
     std::vector<std::pair<int, ChangeReaction>> changeReactions_;

@@ -23,6 +23,11 @@
 //  they are made of: SetLinks(false, candidates), OpenAnalogTables(),
 //  SetDeval(true); and CloseAnalogTables(), SetDeval(false), SetLinks(true).
 //
+// OpenDataBaseNdi opens the lists and classifiers of the pane; the
+// valuation opens (and closes) the classifiers it reads while an object is
+// edited (NDI_Facing_DSet, NDI_Devaluation_DataSet, Mode_Building_DataSet,
+// …) itself: the two uses never overlap.
+//
 // Every detail link is a client-side range (MasterMode::LocalRange): the
 // details hold all their rows, fetched once per opening, and follow their
 // master's current row in memory, so moving through the analog list or the

@@ -104,6 +104,8 @@ TEST_F(DataNdiTest, OpeningFillsTheListsInOrderAndClosingEmptiesThem)
 
     // A second stay in the pane shows the same order.
     ASSERT_TRUE(ndi->OpenDataBaseNdi());
+    EXPECT_EQ(list->order().size(), 2u);
+    EXPECT_EQ(ndi->Elements_Dictionary_DataSet->order().size(), 1u);
     EXPECT_EQ(list->rowAt(0).asInt("OBJ_TYPE"), 1);
     EXPECT_EQ(list->rowAt(0).asInt("OBJ_CODE"), 1);
     EXPECT_EQ(list->rowAt(list->recordCount() - 1).asInt("OBJ_TYPE"), 7);

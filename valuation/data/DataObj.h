@@ -24,6 +24,7 @@
 #include <QObject>
 #include <array>
 #include <functional>
+#include <map>
 #include <optional>
 
 namespace db { class Tdata_znt_form; }
@@ -266,12 +267,19 @@ private:
 
     // Calculation helpers (DataObjCalc.cpp)
     LetterElements elementsOfCurrentLetter(std::array<std::vector<dataset::RowId>, kElementGroups>* rowIds = nullptr) const;
-    void recalculateCurrentLetter();
+    // RecalculateLetter with the current letter's elements given (the walk
+    // over every letter reads them in one pass) or read from the groups.
+    void recalculateLetterWith(const LetterElements* elements);
+    void recalculateCurrentLetter(const LetterElements* elements);
+    // Every group's rows of every letter, in the groups' order, by letter.
+    std::map<QString, LetterElements> elementsByLetter() const;
     void storeObjectTotals();
     void zeroTotalsOfEmptyObject();
     void RecalculateAllLetters();
     void setCalcCaption(int group, double weightAdd);
-    void refreshSums(const GroupSums& sums, bool onlyGroupsWithRows);
+    // The working sums and captions; with `elements`, groups without rows
+    // keep their caption.
+    void refreshSums(const GroupSums& sums, const LetterElements* elements);
     void writeElementRows(int group, const std::vector<dataset::RowId>& ids, const std::vector<ElementRow>& before,
                           const std::vector<ElementRow>& after);
     void applyElementRule(dataset::Field& field, const std::function<void(ElementRow&, int group)>& rule);

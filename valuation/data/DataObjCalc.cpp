@@ -122,13 +122,13 @@ void Tdata_obj_form::setCalcCaption(int group, double weightAdd)
     emit calcGroupCaptionChanged(group, caption);
 }
 
-void Tdata_obj_form::refreshSums(const GroupSums& sums, bool onlyGroupsWithRows)
+void Tdata_obj_form::refreshSums(const GroupSums& sums, const LetterElements* elements)
 {
     for (int g = 0; g < kElementGroups; ++g) {
         const auto i = static_cast<std::size_t>(g);
         GroupWeightNew[i] = sums.GroupWeightNew[i];
         GroupWear[i] = sums.GroupWear[i];
-        if (onlyGroupsWithRows && groups[i]->isEmpty()) continue;
+        if (elements && (*elements)[i].empty()) continue;
         GroupWeightAdd[i] = sums.GroupWeightAdd[i];
         setCalcCaption(g, GroupWeightAdd[i]);
     }
@@ -218,7 +218,9 @@ void Tdata_obj_form::postLetterIfEditing()
 
 // ------------------------------------------------------------------ the letter and the object
 
-void Tdata_obj_form::RecalculateLetter()
+void Tdata_obj_form::RecalculateLetter() { recalculateLetterWith(nullptr); }
+
+void Tdata_obj_form::recalculateLetterWith(const LetterElements* elements)
 {
     ++recalculations_;
     if (!Obj_Base_DSet.isOpen() || Obj_Base_DSet.isEmpty()) return;
@@ -229,11 +231,11 @@ void Tdata_obj_form::RecalculateLetter()
     // Posting the letter here neither raises the pending flag nor moves the
     // screens that follow the current letter.
     ReactionsHold letterHold(Obj_Main_DSet, {Event::AfterPost, Event::AfterScroll, Event::AfterCancel});
-    recalculateCurrentLetter();
+    recalculateCurrentLetter(elements);
     storeObjectTotals();
 }
 
-void Tdata_obj_form::recalculateCurrentLetter()
+void Tdata_obj_form::recalculateCurrentLetter(const LetterElements* given)
 {
     Dataset& letters = Obj_Main_DSet;
     const LetterRecord before = letterColumns_.read(letters.currentRow());
@@ -241,8 +243,10 @@ void Tdata_obj_form::recalculateCurrentLetter()
     const ObjectRecord object = objectColumns_.read(Obj_Base_DSet.currentRow());
     GroupSums sums;
     if (!IsStructure(before)) {
-        sums = SumGroups(elementsOfCurrentLetter());
-        refreshSums(sums, true);
+        const LetterElements read = given ? LetterElements{} : elementsOfCurrentLetter();
+        const LetterElements& elements = given ? *given : read;
+        sums = SumGroups(elements);
+        refreshSums(sums, &elements);
     }
     valuation::RecalculateLetter(after, sums, object, devaluationKoeff(after.DEVAL_CODE));
     // The summary coefficient of a structure prices it: the rule above has
@@ -299,6 +303,51 @@ void Tdata_obj_form::zeroTotalsOfEmptyObject()
     if (object.hasPendingChanges()) SaveObjectChanges();
 }
 
+std::map<QString, LetterElements> Tdata_obj_form::elementsByLetter() const
+{
+    std::map<QString, LetterElements> byLetter;
+    for (int g = 0; g < kElementGroups; ++g) {
+        const auto i = static_cast<std::size_t>(g);
+        const Dataset& ds = *groups[i];
+        const Field& letter = ds.field(QStringLiteral("OBJ_SUB_CODE"));
+        for (int r = 0; r < ds.recordCount(); ++r) {
+            const dataset::RowView row = ds.rowAt(r);
+            byLetter[row.value(letter).toString()][i].push_back(elementColumns_[i].read(row));
+        }
+    }
+    return byLetter;
+}
+
+namespace {
+
+// While alive, the letters' details do not follow the current letter: the
+// walk over every letter then costs no re-selection of their rows at each
+// step. They follow the letter made current at the end once, when re-linked.
+class DetailsUnlinked {
+public:
+    DetailsUnlinked(Dataset& letters, std::vector<Dataset*> details) : letters_(letters), details_(std::move(details))
+    {
+        for (Dataset* d : details_) d->clearMaster();
+    }
+    ~DetailsUnlinked()
+    {
+        for (Dataset* d : details_) {
+            try {
+                d->setMaster(&letters_, QStringLiteral("ID_OBJ;OBJ_SUB_CODE"), QStringLiteral("ID_OBJ;OBJ_SUB_CODE"));
+            } catch (const std::exception&) {
+            }
+        }
+    }
+    DetailsUnlinked(const DetailsUnlinked&) = delete;
+    DetailsUnlinked& operator=(const DetailsUnlinked&) = delete;
+
+private:
+    Dataset& letters_;
+    std::vector<Dataset*> details_;
+};
+
+} // namespace
+
 void Tdata_obj_form::RecalculateAllLetters()
 {
     Dataset& letters = Obj_Main_DSet;
@@ -307,9 +356,14 @@ void Tdata_obj_form::RecalculateAllLetters()
     // a recalculation fails.
     dataset::ControlsDisabled stillLetters(letters);
     dataset::ControlsDisabled stillObject(Obj_Base_DSet);
-    std::vector<std::unique_ptr<dataset::ControlsDisabled>> stillGroups;
-    for (Dataset* ds : groups) stillGroups.push_back(std::make_unique<dataset::ControlsDisabled>(*ds));
+    std::vector<std::unique_ptr<dataset::ControlsDisabled>> still;
+    std::vector<Dataset*> details(groups.begin(), groups.end());
+    details.push_back(&Obj_Analog_DSet);
+    for (Dataset* ds : details) still.push_back(std::make_unique<dataset::ControlsDisabled>(*ds));
     ReactionsHold noScroll(letters, {Event::AfterScroll});
+    for (Dataset* ds : details) ds->checkBrowseMode();
+    DetailsUnlinked unlinked(letters, details);
+    // Back on the letter that was current before the details follow again.
     struct Restore {
         Dataset& letters;
         dataset::RowId keep;
@@ -321,9 +375,13 @@ void Tdata_obj_form::RecalculateAllLetters()
             }
         }
     } restore{letters, keep};
+    const std::map<QString, LetterElements> elements = elementsByLetter();
+    static const LetterElements none;
+    const Field& code = letters.field(QStringLiteral("OBJ_SUB_CODE"));
     for (int i = 0; i < letters.recordCount(); ++i) {
         letters.moveTo(i);
-        RecalculateLetter();
+        const auto found = elements.find(code.asString());
+        recalculateLetterWith(found != elements.end() ? &found->second : &none);
     }
 }
 
@@ -342,7 +400,7 @@ void Tdata_obj_form::RenormaliseGroupWeights(Dataset& origin)
         const auto i = static_cast<std::size_t>(g);
         writeElementRows(g, ids[i], before[i], after[i]);
     }
-    refreshSums(sums, false);
+    refreshSums(sums, nullptr);
     const dataset::RowId originRow = origin.currentRowId();
     RecalculateLetter();
     if (originRow >= 0 && origin.currentRowId() != originRow) origin.moveToRowId(originRow);
@@ -526,12 +584,21 @@ void Tdata_obj_form::Obj_Main_DSetBeforePost(Dataset& letters)
         widgets::messages().stop(db::kZntCaption, kNoLetterCode);
         throw dataset::Abort{};
     }
-    if (!letterColumns_.isResolved()) return;
-    const LetterRecord before = letterColumns_.read(letters.currentRow());
+    // Only the three choices take part; each default is written with the
+    // reactions held, so that it sets off no recalculation.
+    Field& buildType = letters.field(QStringLiteral("BUILD_TYPE"));
+    Field& decorations = letters.field(QStringLiteral("DECORATIONS"));
+    Field& material = letters.field(QStringLiteral("MATERIAL_OBJ"));
+    LetterRecord before;
+    before.BUILD_TYPE = optionalInt(buildType.value());
+    before.DECORATIONS = optionalInt(decorations.value());
+    before.MATERIAL_OBJ = optionalInt(material.value());
     LetterRecord after = before;
     ApplyPostDefaults(after);
     ReactionsHold hold(letters, {Event::FieldChange});
-    letterColumns_.writeChanges(letters, before, after);
+    if (after.BUILD_TYPE != before.BUILD_TYPE) buildType.setValue(variantOf(after.BUILD_TYPE));
+    if (after.DECORATIONS != before.DECORATIONS) decorations.setValue(variantOf(after.DECORATIONS));
+    if (after.MATERIAL_OBJ != before.MATERIAL_OBJ) material.setValue(variantOf(after.MATERIAL_OBJ));
 }
 
 void Tdata_obj_form::Obj_Main_DSetAfterDelete(Dataset& letters)
