@@ -16,6 +16,13 @@
 #include <QVBoxLayout>
 
 namespace addresses {
+namespace {
+// Editors open on typing or a click, not on every move: an editor open on
+// the current cell while the list is re-read would hand its focus on and
+// drag the current row along.
+constexpr QAbstractItemView::EditTriggers kTypingEditTriggers = QAbstractItemView::DoubleClicked
+    | QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed;
+} // namespace
 
 DirectoryPicker::DirectoryPicker(QWidget* parent) : QDialog(parent)
 {
@@ -110,7 +117,7 @@ void DirectoryPicker::setEditMode(bool on)
     if (auto* model = bound_->model())
         model->setReadOnly(!on);
     grid_->setSelectionBehavior(on ? QAbstractItemView::SelectItems : QAbstractItemView::SelectRows);
-    grid_->setEditTriggers(on ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
+    grid_->setEditTriggers(on ? kTypingEditTriggers : QAbstractItemView::NoEditTriggers);
     navigator_->setEnabled(on);
     yes_->setEnabled(!on);
     mode_->setText(on ? QStringLiteral("Вибір") : QStringLiteral("Правка"));

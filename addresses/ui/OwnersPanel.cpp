@@ -17,6 +17,13 @@
 
 namespace addresses {
 namespace {
+// Editors open on typing or a click, not on every move: an editor open on
+// the current cell while the list is re-read would hand its focus on and
+// drag the current row along.
+constexpr QAbstractItemView::EditTriggers kTypingEditTriggers = QAbstractItemView::DoubleClicked
+    | QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed;
+} // namespace
+namespace {
 
 dataset::DatasetModel::Column column(const char* field, const QString& title, int width)
 {
@@ -123,7 +130,7 @@ void OwnersPanel::bind(bool edited)
         grid_->setItemDelegateForColumn(0, ellipsis_);
         grid_->setItemDelegateForColumn(2, new ui::PatternDelegate(kShareCharacters, grid_->model()));
     }
-    grid_->setEditTriggers(edited ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
+    grid_->setEditTriggers(edited ? kTypingEditTriggers : QAbstractItemView::NoEditTriggers);
     navigator_->setVisibleButtons(edited ? widgets::kAllButtons : widgets::kMoveAndRefreshButtons);
 }
 

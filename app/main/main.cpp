@@ -19,6 +19,9 @@
 #include "platform/widgets/DialogRunner.h"
 #include "platform/widgets/DocumentOpener.h"
 #include "platform/widgets/WheelToArrowFilter.h"
+#include "reference/data/DataNdi.h"
+#include "reference/ui/NameColumns.h"
+#include "reference/ui/NdiModule.h"
 #include "valuation/data/DataObj.h"
 
 #include <QGuiApplication>
@@ -51,6 +54,8 @@ int main(int argc, char** argv)
 
     // Data modules and dialogs live for the whole run.
     db::Tdata_znt_form znt;
+    reference::Tdata_ndi_form ndi(znt);
+    reference::NdiModule ndiModule(ndi);
     app::Tfrm_tools tools(znt, sys::DefaultSettingsFile());
     addresses::Tdata_module_address_obj_form addressModule(znt, tools.values());
     valuation::Tdata_obj_form objectModule(znt, tools.values());
@@ -73,6 +78,7 @@ int main(int argc, char** argv)
     modules.znt = &znt;
     modules.objects = &objectModule;
     modules.addresses = &addressModule;
+    modules.reference = &ndiModule;
     modules.settings = &tools;
     modules.showConnectionDialog = [&] { widgets::execDialog(connectionDialog); };
     modules.startProgram = [](const QString& path) {
@@ -104,6 +110,8 @@ int main(int argc, char** argv)
     };
     links.setLastObject = [&](double id) { objectModule.LastActiveViewObject = id; };
     links.lastObject = [&] { return objectModule.LastActiveViewObject; };
+    // Full or short names in every grid of the program, matched by field name.
+    links.changeLengthName = [&](int setting) { reference::ChangeLengthNameIn(mainForm, setting); };
     tools.load(links);
 
     app::TStartForm splash;

@@ -564,9 +564,9 @@ void ObjectBasePage::searchObject()
     widgets::execDialog(windows_.search);
 }
 
-void ObjectBasePage::changeAddress()
+bool ObjectBasePage::changeAddress()
 {
-    changeEditedObjectAddress(objects_, &owners_, [this](const addresses::AddressValues& input, double id) {
+    return changeEditedObjectAddress(objects_, &owners_, [this](const addresses::AddressValues& input, double id) {
         return windows_.addressEditor.choose(input, id);
     });
 }

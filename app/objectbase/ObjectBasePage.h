@@ -57,7 +57,7 @@ public:
     void deleteObject();       // the navigator's delete
     void refreshList();        // the navigator's refresh
     void searchObject();       // "Пошук"
-    void changeAddress();      // "..." of the address panel
+    bool changeAddress();      // "..." of the address panel; true when the address changed
     void changeIdentifier();   // "№"
     void chooseSupervisor();   // "..." of the checking person
     void seismicityClicked(int value);

@@ -48,7 +48,7 @@ enum class MasterMode { LocalRange, Requery };
 enum class RowStatus { Unchanged, Modified, Inserted, Deleted };
 
 struct OrderField {
-    QString field;
+    QString field{};
     bool descending = false;
     bool caseInsensitive = false;
 };
@@ -301,7 +301,6 @@ private:
     void clearRows();
     QVariant calculatedValue(RowId row, const Field& field) const;
     QVariant lookupValue(RowId row, const Field& field) const;
-    int findStoredRow(const std::vector<Field*>& fields, const QVariantList& values) const;
 
     // View
     struct SortKey {

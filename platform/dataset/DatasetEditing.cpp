@@ -434,18 +434,18 @@ void Dataset::remove()
         cancel();
         return;
     }
+    if (view_.empty()) throw DatasetError(messages::emptyDataset(name()));
+    fire(Event::BeforeDelete);
+    detailsBeforeMasterMove();
+    fire(Event::BeforeScroll);
     if (state_ == State::Edit) {
-        // The edit goes with the row.
+        // The edit goes with the row (kept when a reaction stopped the delete).
         buffer_.clear();
         editRow_ = -1;
         modified_ = false;
         state_ = State::Browse;
         notifyState();
     }
-    if (view_.empty()) throw DatasetError(messages::emptyDataset(name()));
-    fire(Event::BeforeDelete);
-    detailsBeforeMasterMove();
-    fire(Event::BeforeScroll);
 
     const RowId row = currentRowId();
     const int at = cur_;

@@ -20,12 +20,12 @@ class DatasetModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     struct Column {
-        QString field;
-        QString title;          // the field's label when empty
-        int width = 0;          // pixels; 0 leaves it to the view
-        QString displayFormat;  // overrides the field's own for numbers and dates
+        QString field{};
+        QString title{};          // the field's label when empty
+        int width = 0;            // pixels; 0 leaves it to the view
+        QString displayFormat{};  // overrides the field's own for numbers and dates
         bool readOnly = false;
-        std::optional<Qt::Alignment> alignment;
+        std::optional<Qt::Alignment> alignment{};
     };
     // Answers a value for Qt::ForegroundRole, BackgroundRole, FontRole (or any
     // other role the model does not answer itself), or an invalid QVariant.

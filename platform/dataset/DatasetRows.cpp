@@ -135,19 +135,6 @@ QVariant Dataset::lookup(const QStringList& keyFields, const QVariantList& keyVa
     return result ? cellValue(row, *result) : QVariant();
 }
 
-int Dataset::findStoredRow(const std::vector<Field*>& fields, const QVariantList& values) const
-{
-    for (std::size_t r = 0; r < stored_.size(); ++r) {
-        const auto row = static_cast<RowId>(r);
-        if (!isLive(row)) continue;
-        bool all = true;
-        for (std::size_t k = 0; k < fields.size() && all; ++k)
-            all = sameValue(cellValue(row, *fields[k]), values[static_cast<qsizetype>(k)]);
-        if (all) return row;
-    }
-    return -1;
-}
-
 std::vector<RowView> Dataset::rowsInFetchOrder() const
 {
     std::vector<RowView> rows;

@@ -166,7 +166,7 @@ void Field::setText(const QString& text) { setValue(parseText(text)); }
 QVariant Field::checkedValue(const QVariant& value) const
 {
     const auto converted = convertValue(value, type_, formatOptions());
-    const QString shown = value.typeId() == QMetaType::QString ? value.toString() : value.toString();
+    const QString shown = value.toString();
     if (!converted) {
         if (isWholeNumber(type_)) throw DatasetError(messages::invalidInteger(shown, label()));
         if (type_ == FieldType::Date || type_ == FieldType::DateTime) throw DatasetError(messages::invalidDate(shown, label()));

@@ -138,9 +138,10 @@ TEST_F(ReferencePaneTest, NoGridOrNavigatorCanChangeTheData)
         EXPECT_EQ(grid->grid()->editTriggers(), QAbstractItemView::NoEditTriggers) << name;
         EXPECT_EQ(grid->navigator()->visibleButtons(), widgets::kMoveAndRefreshButtons) << name;
         auto* model = grid->model();
-        if (model->rowCount() > 0)
-            for (int c = 0; c < model->columnCount(); ++c)
-                EXPECT_FALSE(model->flags(model->index(0, c)) & Qt::ItemIsEditable) << name;
+        if (model->rowCount() == 0)
+            continue;
+        for (int c = 0; c < model->columnCount(); ++c)
+            EXPECT_FALSE(model->flags(model->index(0, c)) & Qt::ItemIsEditable) << name;
     }
 }
 

@@ -108,6 +108,7 @@ void Tdata_obj_form::InitElementGroups()
     for (int g = 0; g < kGroupSlots; ++g) {
         groups[static_cast<std::size_t>(g)]->setProperty(kTag, g);
         calcCaptions_[static_cast<std::size_t>(g)] = g < kElementGroups ? groupName(g) : QString();
+        captionWeights_[static_cast<std::size_t>(g)].reset();
     }
     GroupWeightNew.fill(0);
     GroupWeightAdd.fill(0);

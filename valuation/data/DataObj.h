@@ -269,7 +269,8 @@ private:
     LetterElements elementsOfCurrentLetter(std::array<std::vector<dataset::RowId>, kElementGroups>* rowIds = nullptr) const;
     // RecalculateLetter with the current letter's elements given (the walk
     // over every letter reads them in one pass) or read from the groups.
-    void recalculateLetterWith(const LetterElements* elements);
+    // `totals` false: the object's totals are left to a later letter of the walk.
+    void recalculateLetterWith(const LetterElements* elements, bool totals = true);
     void recalculateCurrentLetter(const LetterElements* elements);
     // Every group's rows of every letter, in the groups' order, by letter.
     std::map<QString, LetterElements> elementsByLetter() const;
@@ -303,6 +304,7 @@ private:
     ObjectColumns objectColumns_;
     std::array<ElementColumns, kElementGroups> elementColumns_;
     std::array<QString, kGroupSlots> calcCaptions_;
+    std::array<std::optional<double>, kGroupSlots> captionWeights_{}; // the weight each caption shows
     std::array<int, kElementGroups> deleteReactions_{};
     bool deleteRenormalises_ = false;
     bool devaluationOpenedHere_ = false;

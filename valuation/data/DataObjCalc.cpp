@@ -15,6 +15,7 @@
 #include "valuation/rules/letter_calculation.h"
 
 #include <QDate>
+#include <algorithm>
 #include <memory>
 
 namespace valuation {
@@ -116,6 +117,9 @@ double Tdata_obj_form::SumPercentage(const Dataset& ds)
 void Tdata_obj_form::setCalcCaption(int group, double weightAdd)
 {
     QString& caption = calcCaptions_[static_cast<std::size_t>(group)];
+    std::optional<double>& shown = captionWeights_[static_cast<std::size_t>(group)];
+    if (shown == weightAdd) return;
+    shown = weightAdd;
     const QString text = weightCaption(groupName(group), weightAdd);
     if (text == caption) return;
     caption = text;
@@ -220,7 +224,7 @@ void Tdata_obj_form::postLetterIfEditing()
 
 void Tdata_obj_form::RecalculateLetter() { recalculateLetterWith(nullptr); }
 
-void Tdata_obj_form::recalculateLetterWith(const LetterElements* elements)
+void Tdata_obj_form::recalculateLetterWith(const LetterElements* elements, bool totals)
 {
     ++recalculations_;
     if (!Obj_Base_DSet.isOpen() || Obj_Base_DSet.isEmpty()) return;
@@ -232,7 +236,7 @@ void Tdata_obj_form::recalculateLetterWith(const LetterElements* elements)
     // screens that follow the current letter.
     ReactionsHold letterHold(Obj_Main_DSet, {Event::AfterPost, Event::AfterScroll, Event::AfterCancel});
     recalculateCurrentLetter(elements);
-    storeObjectTotals();
+    if (totals) storeObjectTotals();
 }
 
 void Tdata_obj_form::recalculateCurrentLetter(const LetterElements* given)
@@ -310,11 +314,21 @@ std::map<QString, LetterElements> Tdata_obj_form::elementsByLetter() const
         const auto i = static_cast<std::size_t>(g);
         const Dataset& ds = *groups[i];
         const Field& letter = ds.field(QStringLiteral("OBJ_SUB_CODE"));
+        const Field& code = ds.field(QStringLiteral("CONSTR_CODE"));
         for (int r = 0; r < ds.recordCount(); ++r) {
             const dataset::RowView row = ds.rowAt(r);
-            byLetter[row.value(letter).toString()][i].push_back(elementColumns_[i].read(row));
+            ElementRow e = elementColumns_[i].readSummed(row);
+            e.CONSTR_CODE = optionalDouble(row.value(code));
+            byLetter[row.value(letter).toString()][i].push_back(e);
         }
     }
+    // Each group in the order the group's dataset keeps it (ascending code,
+    // an empty code first, equal codes as they were read): the sums add in
+    // that order.
+    for (auto& [letter, elements] : byLetter)
+        for (std::vector<ElementRow>& rows : elements)
+            std::stable_sort(rows.begin(), rows.end(),
+                             [](const ElementRow& a, const ElementRow& b) { return a.CONSTR_CODE < b.CONSTR_CODE; });
     return byLetter;
 }
 
@@ -322,18 +336,25 @@ namespace {
 
 // While alive, the letters' details do not follow the current letter: the
 // walk over every letter then costs no re-selection of their rows at each
-// step. They follow the letter made current at the end once, when re-linked.
+// step. They show all their rows in the order they were read (sorting them
+// all would cost more than the walk saves) and follow the letter made
+// current at the end once, when re-linked with their order.
 class DetailsUnlinked {
 public:
     DetailsUnlinked(Dataset& letters, std::vector<Dataset*> details) : letters_(letters), details_(std::move(details))
     {
-        for (Dataset* d : details_) d->clearMaster();
+        for (Dataset* d : details_) {
+            orders_.push_back(d->order());
+            d->clearOrder();
+            d->clearMaster();
+        }
     }
     ~DetailsUnlinked()
     {
-        for (Dataset* d : details_) {
+        for (std::size_t i = 0; i < details_.size(); ++i) {
             try {
-                d->setMaster(&letters_, QStringLiteral("ID_OBJ;OBJ_SUB_CODE"), QStringLiteral("ID_OBJ;OBJ_SUB_CODE"));
+                details_[i]->setMaster(&letters_, QStringLiteral("ID_OBJ;OBJ_SUB_CODE"), QStringLiteral("ID_OBJ;OBJ_SUB_CODE"));
+                details_[i]->setOrder(orders_[i]);
             } catch (const std::exception&) {
             }
         }
@@ -344,6 +365,7 @@ public:
 private:
     Dataset& letters_;
     std::vector<Dataset*> details_;
+    std::vector<dataset::Order> orders_;
 };
 
 } // namespace
@@ -378,10 +400,13 @@ void Tdata_obj_form::RecalculateAllLetters()
     const std::map<QString, LetterElements> elements = elementsByLetter();
     static const LetterElements none;
     const Field& code = letters.field(QStringLiteral("OBJ_SUB_CODE"));
-    for (int i = 0; i < letters.recordCount(); ++i) {
+    // The totals are summed once, after the last letter: the sums after the
+    // letters before it would be overwritten anyway.
+    const int count = letters.recordCount();
+    for (int i = 0; i < count; ++i) {
         letters.moveTo(i);
         const auto found = elements.find(code.asString());
-        recalculateLetterWith(found != elements.end() ? &found->second : &none);
+        recalculateLetterWith(found != elements.end() ? &found->second : &none, i == count - 1);
     }
 }
 

@@ -120,6 +120,18 @@ void ElementColumns::resolve(const dataset::Dataset& elements)
         {fieldOf(elements, "FACING_PRICE"), &ElementRow::FACING_PRICE},
         {fieldOf(elements, "UNITARY_PRICE"), &ElementRow::UNITARY_PRICE},
     };
+    summed_ = {
+        {fieldOf(elements, "PERCENTAGE_NEW"), &ElementRow::PERCENTAGE_NEW},
+        {fieldOf(elements, "PERCENTAGE_ADD"), &ElementRow::PERCENTAGE_ADD},
+        {fieldOf(elements, "WEAR_PERCENTAGE_RES"), &ElementRow::WEAR_PERCENTAGE_RES},
+    };
+}
+
+ElementRow ElementColumns::readSummed(const dataset::RowView& row) const
+{
+    ElementRow r;
+    for (const Number& n : summed_) r.*n.member = optionalDouble(row.value(*n.field));
+    return r;
 }
 
 ElementRow ElementColumns::read(const dataset::RowView& row) const

@@ -65,6 +65,9 @@ public:
 
     // The rows the dataset shows now (the current letter's), in its order.
     std::vector<ElementRow> readShown(const dataset::Dataset& elements) const;
+    // Only the three columns the letter's sums read (PERCENTAGE_NEW,
+    // PERCENTAGE_ADD, WEAR_PERCENTAGE_RES), for walks over many rows.
+    ElementRow readSummed(const dataset::RowView& row) const;
 
 private:
     struct Number {
@@ -72,6 +75,7 @@ private:
         std::optional<double> ElementRow::*member = nullptr;
     };
     std::vector<Number> numbers_;
+    std::vector<Number> summed_;
 };
 
 // The object columns of Obj_Base_DSet (OBJ_VIEW) the rules use.

@@ -132,3 +132,21 @@ TEST_F(CalculatedLookup, LookupWithoutMovingTheOtherDataset)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CalculatedLookup, LookupDatasetGoneReadsNull)
+{
+    auto groups = makeDataset(QStringLiteral("select * from GROUPS"), QStringLiteral("Groups"));
+    groups->open();
+    auto lines = makeDataset(QStringLiteral("select * from LINES order by GROUP_ID, LINE_NO"), QStringLiteral("Lines"));
+    lines->addLookupField(QStringLiteral("GROUP_TITLE"), {QStringLiteral("GROUP_ID")}, groups.get(), {QStringLiteral("GROUP_ID")},
+                          QStringLiteral("TITLE"));
+    lines->open();
+    EXPECT_EQ(lines->value(QStringLiteral("GROUP_TITLE")), QVariant(QStringLiteral("First")));
+    groups.reset();
+    EXPECT_TRUE(lines->field(QStringLiteral("GROUP_TITLE")).isNull());
+    EXPECT_TRUE(lines->field(QStringLiteral("GROUP_TITLE")).displayText().isEmpty());
+}
+
+} // namespace

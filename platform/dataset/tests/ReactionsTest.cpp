@@ -285,3 +285,22 @@ TEST_F(Reactions, DisabledControlsTellTheScreensOnceAtTheEnd)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Reactions, DeleteStoppedByItsReactionKeepsTheEdit)
+{
+    ds->open();
+    ds->edit();
+    ds->setValue(QStringLiteral("NAME"), QStringLiteral("half typed"));
+    const int id = ds->on(Event::BeforeDelete, [](Dataset&) { throw Abort{}; });
+    EXPECT_THROW(ds->remove(), Abort);
+    EXPECT_EQ(ds->state(), State::Edit);
+    EXPECT_EQ(ds->value(QStringLiteral("NAME")), QVariant(QStringLiteral("half typed")));
+    ds->removeReaction(id);
+    ds->remove(); // the edit goes with the row; the delete uses the stored key
+    ds->applyUpdates();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from ITEMS where ID = 1")), QVariant(qlonglong(0)));
+}
+
+} // namespace

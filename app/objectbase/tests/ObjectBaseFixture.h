@@ -1,0 +1,85 @@
+#pragma once
+// The object base on a fresh copy of the demo database: the connection, the
+// address and owners modules and the object data module, the administrator
+// signed in, the directories and the list open, messages and dialogs
+// scripted.
+
+#include "addresses/data/DataModuleAddress.h"
+#include "addresses/data/DataOwners.h"
+#include "db/connection/DataZnt.h"
+#include "db/testing/TestDatabase.h"
+#include "platform/fb/Statement.h"
+#include "platform/sys/DefaultSettings.h"
+#include "platform/widgets/ScriptedDialogRunner.h"
+#include "platform/widgets/ScriptedMessageService.h"
+#include "valuation/data/DataObj.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+class ObjectBaseTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("TX_SETTINGS_DIR", settingsDir.path().toLocal8Bit());
+        znt.settings().PathToBase = database.path();
+        ASSERT_TRUE(znt.Connect());
+        start();
+    }
+    // Signs in, opens the directories and the list (also after a reconnect).
+    void start(bool administrator = true)
+    {
+        ASSERT_TRUE(addressModule.OpenExecutors());
+        ASSERT_TRUE(administrator
+                        ? addressModule.SignIn(QStringLiteral("Коваленко Олена Петрівна"), QStringLiteral("admin"))
+                        : addressModule.SignIn(QStringLiteral("Шевчук Андрій Іванович"), QStringLiteral("user")));
+        ASSERT_TRUE(addressModule.OpenAddresses());
+        objects.list.setFilterSource([this] { return filter; });
+        objects.list.setDateFilterSwitch([this] {
+            filter.byDate = false;
+            ++dateFilterSwitchedOff;
+        });
+        objects.list.openList();
+    }
+    void TearDown() override
+    {
+        objects.CloseEditObj();
+        objects.CloseViewObj();
+        addressModule.CloseAddresses();
+        znt.Disconnect();
+        qunsetenv("TX_SETTINGS_DIR");
+    }
+
+    QVariant query(const QString& sql, const fb::Params& params = {})
+    {
+        return fb::selectValue(znt.transaction(), sql, params);
+    }
+    void exec(const QString& sql, const fb::Params& params = {})
+    {
+        fb::execute(znt.transaction(), sql, params);
+        znt.commit();
+    }
+    void insertObject(double id, int street = 1, const QString& number = QStringLiteral("1"), int executor = 1,
+                      int usage = 0)
+    {
+        exec(QStringLiteral("insert into OBJ (ID_OBJ, REGION_CODE, DISTRICT_CODE, CITY_CODE, STREET_CODE, NUMBER, "
+                            "EXECUTER_CODE, USAGE_FLAG, SEISMICITY_OBJ) values (:ID, 1, 1, 1, :S, :N, :E, :U, 1)"),
+             {{"ID", id}, {"S", street}, {"N", number}, {"E", executor}, {"U", usage}});
+    }
+    dataset::Dataset& list() { return objects.Obj_View_Base_DSet; }
+    double currentId() { return objects.list.currentId(); }
+
+    QTemporaryDir settingsDir;
+    db::testing::TestDatabase database;
+    widgets::ScriptedMessageService messages;
+    widgets::ScopedMessageService installMessages{messages};
+    widgets::ScriptedDialogRunner dialogs;
+    widgets::ScopedDialogRunner installDialogs{dialogs};
+    db::Tdata_znt_form znt;
+    sys::DefaultSettings settings;
+    addresses::Tdata_module_address_obj_form addressModule{znt, settings};
+    valuation::Tdata_obj_form objects{znt, settings};
+    addresses::TData_Owners owners{znt, objects.Obj_View_Base_DSet, objects.Obj_Base_DSet};
+    app::ListFilter filter;
+    int dateFilterSwitchedOff = 0;
+};

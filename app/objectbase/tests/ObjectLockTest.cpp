@@ -1,0 +1,151 @@
+// Whether an object may be taken for editing or deleted: a lock counts only
+// while another program is attached to the database. The cases with another
+// attachment run against the Firebird server of the test run (skipped
+// without one).
+
+#include "ObjectBaseFixture.h"
+
+namespace {
+
+using widgets::Answer;
+using widgets::MessageKind;
+
+struct LockCase {
+    const char* what;
+    int usage;       // OBJ.USAGE_FLAG
+    int holder;      // OBJ.EXECUTER_CODE
+    bool otherAttachment;
+    std::optional<Answer> answer; // the question about one's own lock, when it is asked
+    bool free;
+    bool refusedAsForeign;
+};
+
+const LockCase kCases[] = {
+    {"free, others attached", 0, 2, true, {}, true, false},
+    {"own lock, alone", 1, 1, false, {}, true, false},
+    {"foreign lock, alone", 1, 2, false, {}, true, false},
+    {"own lock, others attached, Yes", 1, 1, true, Answer::Yes, true, false},
+    {"own lock, others attached, No", 1, 1, true, Answer::No, false, false},
+    {"own lock, others attached, Cancel", 1, 1, true, Answer::Cancel, false, false},
+    {"foreign lock, others attached", 1, 2, true, {}, false, true},
+};
+
+// Runs one case on a signed-in object base whose list shows object 7.
+void check(const LockCase& c, valuation::Tdata_obj_form& objects, widgets::ScriptedMessageService& messages)
+{
+    SCOPED_TRACE(c.what);
+    messages.reset();
+    if (c.answer)
+        messages.answerNext(*c.answer, QStringLiteral("Ви впевнені що хочете розблокувати запис?"));
+    objects.list.openList();
+    ASSERT_TRUE(objects.list.positionOn(7));
+    EXPECT_EQ(objects.ObjectIsFree(), c.free);
+    EXPECT_EQ(messages.pendingAnswers(), 0);
+    EXPECT_TRUE(messages.failures().isEmpty());
+    const auto stops = messages.shown(MessageKind::Stop);
+    if (c.refusedAsForeign) {
+        ASSERT_EQ(stops.size(), 1);
+        EXPECT_EQ(stops[0].text, QStringLiteral("Запис коригується іншим користувачем"));
+    } else {
+        EXPECT_TRUE(stops.isEmpty());
+    }
+    if (c.answer) {
+        const auto asked = messages.shown(MessageKind::Confirmation);
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_EQ(asked[0].text, QStringLiteral("Запис може коригуватися іншим користувачем."));
+        EXPECT_EQ(asked[0].description, QStringLiteral("У випадку розблокуваання такого запису може порушитися цілісність бази даних."));
+    }
+}
+
+TEST_F(ObjectBaseTest, ALockLeftBehindWhileNobodyElseWorksIsIgnored)
+{
+    insertObject(7);
+    ASSERT_EQ(znt.OtherAttachmentsCount(), 0);
+    for (const LockCase& c : kCases) {
+        if (c.otherAttachment)
+            continue;
+        exec(QStringLiteral("update OBJ set USAGE_FLAG = :U, EXECUTER_CODE = :E where ID_OBJ = 7"),
+             {{"U", c.usage}, {"E", c.holder}});
+        check(c, objects, messages);
+    }
+}
+
+// The same stack on the server, with a second attachment made through it.
+class ServerLockTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!db::testing::ServerTestDatabase::serverAvailable())
+            GTEST_SKIP() << "no Firebird server (scripts/test starts one)";
+        qputenv("TX_SETTINGS_DIR", settingsDir.path().toLocal8Bit());
+        database = std::make_unique<db::testing::ServerTestDatabase>();
+        znt.settings().ServerName = database->server().host;
+        znt.settings().PathToBase = database->path();
+        znt.settings().UserName = database->server().user;
+        znt.settings().Password = database->server().password;
+        ASSERT_TRUE(znt.Connect());
+        ASSERT_TRUE(addressModule.OpenExecutors());
+        ASSERT_TRUE(addressModule.SignIn(QStringLiteral("Коваленко Олена Петрівна"), QStringLiteral("admin")));
+        fb::execute(znt.transaction(), QStringLiteral("insert into OBJ (ID_OBJ, REGION_CODE, DISTRICT_CODE, CITY_CODE, "
+                                                      "STREET_CODE, NUMBER, EXECUTER_CODE) values (7, 1, 1, 1, 1, '1', 1)"));
+        znt.commit();
+    }
+    void TearDown() override
+    {
+        objects.CloseViewObj();
+        znt.Disconnect();
+        qunsetenv("TX_SETTINGS_DIR");
+    }
+    void setLock(int usage, int holder)
+    {
+        fb::execute(znt.transaction(), QStringLiteral("update OBJ set USAGE_FLAG = :U, EXECUTER_CODE = :E where ID_OBJ = 7"),
+                    {{"U", usage}, {"E", holder}});
+        znt.commit();
+    }
+
+    QTemporaryDir settingsDir;
+    std::unique_ptr<db::testing::ServerTestDatabase> database;
+    widgets::ScriptedMessageService messages;
+    widgets::ScopedMessageService installMessages{messages};
+    db::Tdata_znt_form znt;
+    sys::DefaultSettings settings;
+    addresses::Tdata_module_address_obj_form addressModule{znt, settings};
+    valuation::Tdata_obj_form objects{znt, settings};
+};
+
+TEST_F(ServerLockTest, ALockCountsWhileAnotherProgramIsAttached)
+{
+    for (const LockCase& c : kCases) {
+        std::optional<fb::Attachment> other;
+        if (c.otherAttachment)
+            other.emplace(database->attach());
+        ASSERT_EQ(znt.OtherAttachmentsCount(), c.otherAttachment ? 1 : 0) << c.what;
+        setLock(c.usage, c.holder);
+        check(c, objects, messages);
+    }
+}
+
+TEST_F(ServerLockTest, AnObjectLockedByAnotherExecutorIsNotDeleted)
+{
+    fb::Attachment other = database->attach();
+    setLock(1, 2);
+    objects.list.openList();
+    ASSERT_TRUE(objects.list.positionOn(7));
+    EXPECT_FALSE(objects.list.deleteCurrent());
+    EXPECT_EQ(messages.last()->text, QStringLiteral("Запис коригується іншим користувачем"));
+    EXPECT_EQ(fb::selectValue(znt.transaction(), QStringLiteral("select count(*) from OBJ where ID_OBJ = 7")).toInt(), 1);
+    EXPECT_EQ(objects.list.currentId(), 7.0); // the row stays
+    // The other workstation sees the lock this one writes when it opens the object.
+    setLock(0, 2);
+    objects.LastActiveViewObject = 7;
+    ASSERT_TRUE(objects.OpenObjectForEdit());
+    fb::Transaction tr(other);
+    EXPECT_EQ(fb::selectValue(tr, QStringLiteral("select USAGE_FLAG from OBJ where ID_OBJ = 7")).toInt(), 1);
+    EXPECT_EQ(fb::selectValue(tr, QStringLiteral("select EXECUTER_CODE from OBJ where ID_OBJ = 7")).toInt(), 1);
+    tr.commit();
+    objects.CloseEditObj();
+    fb::Transaction after(other);
+    EXPECT_EQ(fb::selectValue(after, QStringLiteral("select USAGE_FLAG from OBJ where ID_OBJ = 7")).toInt(), 0);
+}
+
+} // namespace
