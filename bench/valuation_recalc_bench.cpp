@@ -209,7 +209,7 @@ void BM_IndexChangeModuleVsRules(benchmark::State& state)
     state.counters["rules_ms"] = rulesNs / n / 1e6;
     state.counters["ratio"] = moduleNs / rulesNs;
 }
-BENCHMARK(BM_IndexChangeModuleVsRules)->Unit(benchmark::kMillisecond)->Iterations(400);
+BENCHMARK(BM_IndexChangeModuleVsRules)->Unit(benchmark::kMillisecond)->Iterations(100);
 
 } // namespace
 

@@ -9,7 +9,7 @@
 
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QPainter>
+#include <QStyleOption>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QTableView>
@@ -60,12 +60,14 @@ void BoldSectionHeader::setBoldSection(int section)
     viewport()->update();
 }
 
-void BoldSectionHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
+void BoldSectionHeader::initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const
 {
-    QFont f = font();
-    f.setBold(logicalIndex == boldSection_);
-    painter->setFont(f);
-    QHeaderView::paintSection(painter, rect, logicalIndex);
+    QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+    // The style draws the title of a section that is "on" in bold.
+    if (logicalIndex == boldSection_)
+        option->state |= QStyle::State_On;
+    else
+        option->state &= ~QStyle::State_On;
 }
 
 void setBoldColumn(QTableView* view, int boldColumn)

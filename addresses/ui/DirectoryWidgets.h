@@ -57,7 +57,7 @@ public:
     int boldSection() const { return boldSection_; }
 
 protected:
-    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+    void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override;
 
 private:
     int boldSection_ = -1;

@@ -34,6 +34,7 @@ QTableView* newGrid(const QString& name)
     grid->verticalHeader()->setDefaultSectionSize(22);
     grid->verticalHeader()->setVisible(false);
     grid->horizontalHeader()->setStretchLastSection(true);
+    grid->horizontalHeader()->setHighlightSections(false);
     return grid;
 }
 
@@ -160,6 +161,7 @@ void TOwner_Address_form::buildLayout()
     main->addLayout(left, 1);
     main->addLayout(right, 1);
     resize(1100, 760);
+    setWindowState(Qt::WindowMaximized);
 
     connect(ok_, &QPushButton::clicked, this, &TOwner_Address_form::acceptAddress);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);

@@ -81,6 +81,9 @@ void TOwner_form::buildLayout()
     navigator_->setVisibleButtons(widgets::kAllButtons);
     ui::setDirectoryHints(navigator_);
     bound_ = std::make_unique<ui::BoundGrid>(grid_, navigator_);
+    // The tax number has 10 digits, the register code of an entity up to 12.
+    iinDigits_ = new ui::PatternDelegate(QStringLiteral("\\d{0,10}"), this);
+    registerDigits_ = new ui::PatternDelegate(QStringLiteral("\\d{0,12}"), this);
     ui::setBoldColumn(grid_, 0);
     grid_->horizontalHeader()->setStretchLastSection(true);
 
@@ -147,7 +150,7 @@ void TOwner_form::bindKind(int kind)
 {
     kind_ = kind == kLegalEntity ? kLegalEntity : kPrivatePerson;
     // Private persons have a tax number and a birth date; entities a register code.
-    QList<dataset::DatasetModel::Column> columns{column("OWNER_CODE", QStringLiteral("Ідентифікатор"), 100)};
+    QList<dataset::DatasetModel::Column> columns{column("OWNER_CODE", QStringLiteral("Ідентифікатор"), 125)};
     if (kind_ == kPrivatePerson) {
         columns << column("OWNER_NAME", QStringLiteral("ПІБ власника"), 320) << column("OWNER_IIN", QStringLiteral("ІПН"), 120)
                 << column("OWNER_YEAR", QStringLiteral("Дата народження"), 130);
@@ -155,9 +158,7 @@ void TOwner_form::bindKind(int kind)
         columns << column("OWNER_NAME", QStringLiteral("Назва"), 360) << column("EDRPO_ZKPO", QStringLiteral("ЄДРПОУ"), 130);
     }
     bound_->bind(&owners_.owners(kind_), columns);
-    grid_->setItemDelegateForColumn(2, new ui::PatternDelegate(kind_ == kPrivatePerson ? QStringLiteral("\\d{0,10}")
-                                                                                         : QStringLiteral("\\d{0,12}"),
-                                                               grid_->model()));
+    grid_->setItemDelegateForColumn(2, kind_ == kPrivatePerson ? iinDigits_ : registerDigits_);
     iin_->setVisible(kind_ == kPrivatePerson);
     showOrder();
 }

@@ -19,7 +19,7 @@ namespace addresses {
 
 class TData_Owners;
 
-namespace ui { class BoundGrid; }
+namespace ui { class BoundGrid; class PatternDelegate; }
 
 class TOwner_form : public QDialog {
     Q_OBJECT
@@ -65,6 +65,8 @@ private:
     QTableView* grid_;
     widgets::Navigator* navigator_;
     std::unique_ptr<ui::BoundGrid> bound_;
+    ui::PatternDelegate* iinDigits_ = nullptr;
+    ui::PatternDelegate* registerDigits_ = nullptr;
     QPushButton* ok_;
     QPushButton* cancel_;
 };

@@ -34,12 +34,19 @@ dataset::DatasetModel::Column column(const char* field, const QString& title, in
     return c;
 }
 
+dataset::DatasetModel::Column textColumn(const char* field, const QString& title, int width)
+{
+    dataset::DatasetModel::Column c = column(field, title, width);
+    c.alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    return c;
+}
+
 const QList<dataset::DatasetModel::Column>& ownerColumns()
 {
     static const QList<dataset::DatasetModel::Column> columns{
-        column("OWNER_NAME", QStringLiteral("ПІБ власника"), 260),
-        column("OWNER_TYPE", QStringLiteral("Тип власника"), 90),
-        column("OWNER_PERSENT", QStringLiteral("Частка власності"), 110),
+        column("OWNER_NAME", QStringLiteral("ПІБ власника"), 230),
+        textColumn("OWNER_TYPE", QStringLiteral("Тип власника"), 110),
+        column("OWNER_PERSENT", QStringLiteral("Частка власності"), 130),
         column("OWNER_IIN", QStringLiteral("ІПН"), 100),
         column("EDRPO_ZKPO", QStringLiteral("ЄДРПОУ"), 100),
     };
@@ -99,6 +106,7 @@ OwnersPanel::OwnersPanel(TData_Owners& owners, TOwner_form& ownerEditor, QWidget
     grid_->horizontalHeader()->setStretchLastSection(true);
     bound_ = std::make_unique<ui::BoundGrid>(grid_, navigator_);
     ellipsis_ = new EllipsisDelegate(this);
+    share_ = new ui::PatternDelegate(kShareCharacters, this);
     connect(ellipsis_, &EllipsisDelegate::clicked, this, [this](const QModelIndex& index) {
         if (editing_ && index.isValid())
             chooseOwner();
@@ -128,7 +136,7 @@ void OwnersPanel::bind(bool edited)
     grid_->setItemDelegateForColumn(2, nullptr);
     if (edited) {
         grid_->setItemDelegateForColumn(0, ellipsis_);
-        grid_->setItemDelegateForColumn(2, new ui::PatternDelegate(kShareCharacters, grid_->model()));
+        grid_->setItemDelegateForColumn(2, share_);
     }
     grid_->setEditTriggers(edited ? kTypingEditTriggers : QAbstractItemView::NoEditTriggers);
     navigator_->setVisibleButtons(edited ? widgets::kAllButtons : widgets::kMoveAndRefreshButtons);
@@ -141,6 +149,7 @@ void OwnersPanel::unbind()
 {
     bound_->bind(nullptr, {});
     grid_->setItemDelegateForColumn(0, nullptr);
+    grid_->setItemDelegateForColumn(2, nullptr);
     editing_ = false;
 }
 

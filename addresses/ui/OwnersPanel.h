@@ -67,6 +67,7 @@ private:
     widgets::Navigator* navigator_;
     std::unique_ptr<ui::BoundGrid> bound_;
     EllipsisDelegate* ellipsis_;
+    QStyledItemDelegate* share_; // only digits, "+" and "/" in the share
     QPushButton* documents_;
 };
 

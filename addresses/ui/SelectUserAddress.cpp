@@ -14,6 +14,8 @@ dataset::DatasetModel::Column column(const char* field, const QString& title, in
     c.field = QString::fromLatin1(field);
     c.title = title;
     c.width = width;
+    if (c.field == QLatin1String("TYPE_OBJ") || c.field == QLatin1String("FORM_OBJ"))
+        c.alignment = Qt::AlignLeft | Qt::AlignVCenter; // codes shown by name
     return c;
 }
 
@@ -24,7 +26,7 @@ QList<dataset::DatasetModel::Column> columnsOf(int kind)
     case 6: return {column("CODE", QStringLiteral("Код"), 60), column("NAME", QStringLiteral("ПІБ"))};
     default:
         return {column("CODE", QStringLiteral("Код"), 60), column("NAME", QStringLiteral("Назва"), 220),
-                column("TYPE_OBJ", QStringLiteral("Призначення"), 200), column("FORM_OBJ", QStringLiteral("Вид будівлі"), 170),
+                column("TYPE_OBJ", QStringLiteral("Призначення"), 330), column("FORM_OBJ", QStringLiteral("Вид будівлі"), 200),
                 column("ANALOG_OBJ", QStringLiteral("Ключеве слово"))};
     }
 }

@@ -19,13 +19,21 @@ dataset::DatasetModel::Column column(const char* field, const QString& title, in
     return c;
 }
 
+// A code shown by its name reads as text.
+dataset::DatasetModel::Column nameColumn(const char* field, const QString& title, int width)
+{
+    dataset::DatasetModel::Column c = column(field, title, width);
+    c.alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    return c;
+}
+
 } // namespace
 
 Tfrm_select_usesr_address_new::Tfrm_select_usesr_address_new(Tdata_module_address_obj_form& module, QWidget* parent)
     : DirectoryPicker(parent), module_(module)
 {
     setObjectName(QStringLiteral("frm_select_usesr_address_new"));
-    resize(900, 520);
+    resize(1060, 560);
 }
 
 std::optional<BuildingName> Tfrm_select_usesr_address_new::pick(std::optional<int> inputCode)
@@ -42,7 +50,7 @@ void Tfrm_select_usesr_address_new::showEvent(QShowEvent* event)
     // The purpose and the kind are shown and chosen by name; the row keeps the codes.
     bindDirectory(&module_.Users_Names_DSet,
                   {column("CODE", QStringLiteral("Код"), 60), column("NAME", QStringLiteral("Назва"), 220),
-                   column("TYPE_OBJ", QStringLiteral("Призначення"), 260), column("FORM_OBJ", QStringLiteral("Вид будівлі"), 190),
+                   nameColumn("TYPE_OBJ", QStringLiteral("Призначення"), 330), nameColumn("FORM_OBJ", QStringLiteral("Вид будівлі"), 200),
                    column("ANALOG_OBJ", QStringLiteral("Ключеве слово"))});
     setEditAllowed(true); // building names can always be edited here
     startSelection();
@@ -57,12 +65,15 @@ void Tfrm_select_usesr_address_new::showEvent(QShowEvent* event)
 
 void Tfrm_select_usesr_address_new::decorateGrid()
 {
-    grid()->setItemDelegateForColumn(
-        2, new widgets::PickListDelegate(namesOf(module_.Users_Types_DSet, QStringLiteral("NAME_FULL")), grid()->model()));
-    grid()->setItemDelegateForColumn(
-        3, new widgets::PickListDelegate({QStringLiteral("Будинок чи його частина"), QStringLiteral("Господарська будівля"),
-                                          QStringLiteral("Господарська споруда")},
-                                         grid()->model()));
+    // The purposes are read when the window opens; the kinds are fixed.
+    delete purposes_;
+    purposes_ = new widgets::PickListDelegate(namesOf(module_.Users_Types_DSet, QStringLiteral("NAME_FULL")), grid());
+    if (!kinds_)
+        kinds_ = new widgets::PickListDelegate({QStringLiteral("Будинок чи його частина"), QStringLiteral("Господарська будівля"),
+                                                QStringLiteral("Господарська споруда")},
+                                               grid());
+    grid()->setItemDelegateForColumn(2, purposes_);
+    grid()->setItemDelegateForColumn(3, kinds_);
 }
 
 bool Tfrm_select_usesr_address_new::takeCurrentRow()

@@ -4,6 +4,9 @@
 
 #include "addresses/ui/DirectoryPicker.h"
 
+#include <QPointer>
+#include <QStyledItemDelegate>
+
 #include <optional>
 
 namespace addresses {
@@ -39,6 +42,7 @@ private:
     Tdata_module_address_obj_form& module_;
     std::optional<int> inputCode_;
     BuildingName result_;
+    QPointer<QStyledItemDelegate> purposes_, kinds_;
 };
 
 } // namespace addresses

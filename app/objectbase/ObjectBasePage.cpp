@@ -59,6 +59,14 @@ dataset::DatasetModel::Column column(const char* field, const QString& title = {
     return c;
 }
 
+// The status is a number shown as a word.
+dataset::DatasetModel::Column statusColumn()
+{
+    dataset::DatasetModel::Column c = column("USAGE_FLAG", QStringLiteral("Статус"), 95);
+    c.alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    return c;
+}
+
 QToolButton* toolButton(QToolBar* bar, const QString& name, const QString& caption, QStyle::StandardPixmap icon)
 {
     auto* button = new QToolButton;
@@ -121,11 +129,11 @@ void ObjectBasePage::buildLayout()
     ownersPanel_ = new addresses::OwnersPanel(owners_, windows_.ownerEditor);
     bottom->addWidget(ownersPanel_, 5);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(buildListGroup(), 1);
-    layout->addWidget(buildEditGroup());
-    layout->addLayout(bottom);
+    layout_ = new QVBoxLayout(this);
+    layout_->setContentsMargins(4, 4, 4, 4);
+    layout_->addWidget(buildListGroup(), 1);
+    layout_->addWidget(buildEditGroup());
+    layout_->addLayout(bottom);
 }
 
 QWidget* ObjectBasePage::buildListGroup()
@@ -162,13 +170,13 @@ QWidget* ObjectBasePage::buildListGroup()
     listGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     listBinder_ = new dataset::ui::GridBinder(
         listGrid_, &objects_.Obj_View_Base_DSet,
-        {column("USAGE_FLAG", QStringLiteral("Статус"), 90), column("ID_OBJ", QStringLiteral("Ідентифікатор"), 110),
-         column("OBJ_CODE", QStringLiteral("Реєстр.№"), 80), column("INVENT_CODE", QStringLiteral("Інвентарний номер"), 120),
-         column("JUST_CODE", QStringLiteral("№ РПВН"), 90), column("CALCULATION_DATE", QStringLiteral("Дата обчислення"), 115),
-         column("INVENT_DATE", QStringLiteral("Дата інвентаризації"), 130), column("EXECUTOR_NAME", QStringLiteral("Виконавець"), 210),
-         column("SUPERVISERS_NAME", QStringLiteral("Перевіряюча особа"), 210),
-         column("REBUILD_PRICE_ALL", QStringLiteral("Вартість заміщення(грн.)"), 160),
-         column("INVENT_PRICE_ALL", QStringLiteral("Інвентар. вартість(грн.)"), 160)},
+        {statusColumn(), column("ID_OBJ", QStringLiteral("Ідентифікатор"), 115),
+         column("OBJ_CODE", QStringLiteral("Реєстр.№"), 85), column("INVENT_CODE", QStringLiteral("Інвентарний номер"), 150),
+         column("JUST_CODE", QStringLiteral("№ РПВН"), 85), column("CALCULATION_DATE", QStringLiteral("Дата обчислення"), 135),
+         column("INVENT_DATE", QStringLiteral("Дата інвентаризації"), 155), column("EXECUTOR_NAME", QStringLiteral("Виконавець"), 200),
+         column("SUPERVISERS_NAME", QStringLiteral("Перевіряюча особа"), 200),
+         column("REBUILD_PRICE_ALL", QStringLiteral("Вартість заміщення(грн.)"), 190),
+         column("INVENT_PRICE_ALL", QStringLiteral("Інвентар. вартість(грн.)"), 180)},
         true);
     listBinder_->setErrorHandler(addresses::ui::stopMessageHandler());
     listBinder_->model()->setReadOnly(true);
@@ -267,7 +275,7 @@ QWidget* ObjectBasePage::buildEditGroup()
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(bar);
     layout->addLayout(grid);
-    layout->addStretch();
+    editGroup_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     return editGroup_;
 }
 
@@ -476,6 +484,7 @@ void ObjectBasePage::enterView()
     mode_ = Mode::View;
     listGroup_->setVisible(true);
     editGroup_->setVisible(false);
+    layout_->setStretch(2, 0); // the list takes the room
     bindCommon(&objects_.Obj_View_Base_DSet, false);
     ownersPanel_->showListOwners();
     updateCommandButtons();
@@ -495,6 +504,7 @@ void ObjectBasePage::enterEdit()
     mode_ = Mode::Edit;
     listGroup_->setVisible(false);
     editGroup_->setVisible(true);
+    layout_->setStretch(2, 1); // the address and the owners take the room
     bindCommon(&objects_.Obj_Base_DSet, true);
     bindEdited();
     ownersPanel_->showEditedOwners();

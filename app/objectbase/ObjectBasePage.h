@@ -16,6 +16,7 @@ class QGroupBox;
 class QLineEdit;
 class QTableView;
 class QTabWidget;
+class QVBoxLayout;
 class QToolButton;
 
 namespace dataset { class Dataset; }
@@ -94,6 +95,7 @@ private:
     ObjectBaseWindows& windows_;
     Hooks hooks_;
     Mode mode_ = Mode::None;
+    QVBoxLayout* layout_ = nullptr;
 
     QGroupBox* listGroup_ = nullptr;
     widgets::Navigator* listNavigator_ = nullptr;

@@ -286,6 +286,7 @@ void Dataset::fetchRows()
     }
     statement->close();
     cells_ = std::move(cells);
+    rowsChanged();
     stored_ = std::move(stored);
     log_.clear();
     originals_.clear();
@@ -295,6 +296,7 @@ void Dataset::clearRows()
 {
     cells_.clear();
     cells_.shrink_to_fit();
+    rowsChanged();
     stored_.clear();
     stored_.shrink_to_fit();
     view_.clear();
@@ -515,6 +517,7 @@ void Dataset::notifyState()
 void Dataset::touchContent()
 {
     ++contentVersion_;
+    rowsChanged();
     emit contentChanged();
 }
 

@@ -391,6 +391,13 @@ private:
     // Resolved once per rebuild, not per row or comparison.
     std::vector<SortKey> sortKeys_;
     std::vector<const Field*> rangeFieldPtrs_, linkFieldPtrs_;
+    // Rows by the value of the link fields, so that following a master looks
+    // at the current key's rows only. Rebuilt when the rows changed.
+    quint64 rowsVersion_ = 1;
+    mutable quint64 linkIndexVersion_ = 0;
+    mutable std::unordered_map<QString, std::vector<RowId>> linkIndex_;
+    const std::vector<RowId>* linkCandidates() const;
+    void rowsChanged() { ++rowsVersion_; }
 
     // Editing
     std::vector<QVariant> buffer_;

@@ -35,16 +35,27 @@ void DatasetModel::rebuildColumns()
 {
     effective_.clear();
     fields_.clear();
+    for (const auto& c : lookupConnections_) disconnect(c);
+    lookupConnections_.clear();
     if (!dataset_) return;
     if (!columns_.isEmpty()) {
         effective_ = columns_;
         for (const Column& c : effective_) fields_.push_back(dataset_->findField(c.field));
-        return;
+    } else {
+        for (Field* f : dataset_->fields()) {
+            if (!f->isVisible()) continue;
+            effective_.append(Column{f->name(), QString(), 0, QString(), false, std::nullopt});
+            fields_.push_back(f);
+        }
     }
-    for (Field* f : dataset_->fields()) {
-        if (!f->isVisible()) continue;
-        effective_.append(Column{f->name(), QString(), 0, QString(), false, std::nullopt});
-        fields_.push_back(f);
+    // A lookup column shows another dataset's values: repaint it when they change.
+    for (std::size_t c = 0; c < fields_.size(); ++c) {
+        const Field* f = fields_[c];
+        if (!f || f->kind() != Field::Kind::Lookup || !f->lookupDataset()) continue;
+        const int column = static_cast<int>(c);
+        lookupConnections_ << connect(f->lookupDataset(), &Dataset::contentChanged, this, [this, column] {
+            if (rowCount() > 0 && column < columnCount()) emit dataChanged(index(0, column), index(rowCount() - 1, column));
+        });
     }
 }
 

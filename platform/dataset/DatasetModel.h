@@ -69,6 +69,7 @@ private:
     QList<Column> columns_;          // as the owner set them
     QList<Column> effective_;        // what is shown now
     std::vector<Field*> fields_;     // field of each effective column, null when absent
+    QList<QMetaObject::Connection> lookupConnections_; // lookup columns follow their datasets
     CellStyle style_;
     ErrorHandler errorHandler_;
     bool readOnly_ = false;

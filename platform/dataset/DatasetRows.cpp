@@ -14,12 +14,14 @@ std::vector<QVariant> Dataset::rowValues(RowId row) const
 void Dataset::setRowValues(RowId row, const std::vector<QVariant>& values)
 {
     for (int s = 0; s < stride_; ++s) cell(row, s) = values[static_cast<std::size_t>(s)];
+    rowsChanged();
 }
 
 RowId Dataset::newStoredRow(Stored status)
 {
     cells_.resize(cells_.size() + static_cast<std::size_t>(stride_));
     stored_.push_back(status);
+    rowsChanged();
     return static_cast<RowId>(stored_.size() - 1);
 }
 

@@ -80,17 +80,55 @@ bool Dataset::lessInOrder(RowId a, RowId b) const
     return a < b;
 }
 
+const std::vector<RowId>* Dataset::linkCandidates() const
+{
+    if (!master_ || masterMode_ != MasterMode::LocalRange || linkFieldPtrs_.empty())
+        return nullptr;
+    for (const Field* f : linkFieldPtrs_)
+        if (!f) return nullptr;
+    auto keyOf = [](auto&& valueAt, std::size_t count) {
+        QString key;
+        for (std::size_t i = 0; i < count; ++i) {
+            key += hashKeyPart(valueAt(i));
+            key += QChar(0x1F);
+        }
+        return key;
+    };
+    if (linkIndexVersion_ != rowsVersion_) {
+        linkIndex_.clear();
+        for (std::size_t r = 0; r < stored_.size(); ++r) {
+            const auto row = static_cast<RowId>(r);
+            linkIndex_[keyOf([&](std::size_t i) { return cellValue(row, *linkFieldPtrs_[i]); }, linkFieldPtrs_.size())]
+                .push_back(row);
+        }
+        linkIndexVersion_ = rowsVersion_;
+    }
+    static const std::vector<RowId> none;
+    if (!link_.linked || static_cast<std::size_t>(link_.lastKey.size()) != linkFieldPtrs_.size())
+        return &none;
+    const auto it = linkIndex_.find(
+        keyOf([&](std::size_t i) { return link_.lastKey[static_cast<qsizetype>(i)]; }, linkFieldPtrs_.size()));
+    return it == linkIndex_.end() ? &none : &it->second;
+}
+
 void Dataset::rebuildView()
 {
     view_.clear();
     if (!isOpen()) return;
     resolveViewFields();
-    view_.reserve(stored_.size());
-    for (std::size_t r = 0; r < stored_.size(); ++r) {
-        const auto row = static_cast<RowId>(r);
-        const Stored s = stored_[r];
-        if (s == Stored::Deleted || s == Stored::Dead || s == Stored::Pending) continue;
+    auto consider = [&](RowId row) {
+        const Stored s = stored_[static_cast<std::size_t>(row)];
+        if (s == Stored::Deleted || s == Stored::Dead || s == Stored::Pending) return;
         if (rowVisible(row)) view_.push_back(row);
+    };
+    // A local detail looks only at the rows of its master's key (in arrival
+    // order, as a full scan would give them).
+    if (const std::vector<RowId>* candidates = linkCandidates()) {
+        view_.reserve(candidates->size());
+        for (RowId row : *candidates) consider(row);
+    } else {
+        view_.reserve(stored_.size());
+        for (std::size_t r = 0; r < stored_.size(); ++r) consider(static_cast<RowId>(r));
     }
     if (sortKeys_.empty()) return;
     sortView();
@@ -489,7 +527,8 @@ void Dataset::followMaster(bool force)
         bof_ = true;
         eof_ = view_.empty();
     });
-    touchContent();
+    // Following a local master changes what is shown, not what is cached.
+    if (masterMode_ == MasterMode::Requery) touchContent();
     notifyCurrent();
     syncDetails();
     fire(Event::AfterScroll);

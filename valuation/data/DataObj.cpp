@@ -217,13 +217,15 @@ void Tdata_obj_form::setUpLetters()
                     {"ELEMENTS_DICTIONARY_NAME_FULL", "Назва споруди :", nullptr},
                     {"ELEMENTS_DICTIONARY_NAME_SHORT", "Назва споруди :", nullptr},
                 });
-    ds.field(QStringLiteral("OBJ_SUB_CODE")).setRequired(true).setSize(kMaxLetterCodeLength);
+    ds.field(QStringLiteral("OBJ_SUB_CODE")).setRequired(true);
     ds.field(QStringLiteral("WEAR_PERCENTAGE")).setRange(kMinWear, kMaxWear);
-    // A letter with a forbidden character cannot be typed.
+    // A letter with a forbidden character, or longer than a letter may be,
+    // cannot be typed.
     ds.field(QStringLiteral("OBJ_SUB_CODE")).onValidate([](const Field& f, const QVariant& proposed) {
         if (dataset::isNullValue(proposed)) return;
         const QString text = proposed.toString();
-        if (CheckLetterCode(text.toStdString()) == LetterCodeProblem::kForbiddenCharacter)
+        const LetterCodeProblem problem = CheckLetterCode(text.toStdString());
+        if (problem == LetterCodeProblem::kForbiddenCharacter || problem == LetterCodeProblem::kTooLong)
             throw dataset::DatasetError(dataset::messages::invalidValue(text, f.label()));
     });
     ds.addInternalField(QStringLiteral("KEYWORDS"), dataset::FieldType::String, 255);
@@ -310,10 +312,36 @@ void Tdata_obj_form::setUpParams()
     ds.addInternalField(QStringLiteral("SECTOR_NUMBER"), dataset::FieldType::Integer);
 }
 
+namespace {
+
+// A code shown as the name a classifier gives it (the number while the
+// classifier is not open or lacks the code).
+Field::DisplayFunction classifierName(Dataset* classifier, std::function<QString()> nameField)
+{
+    return [classifier, nameField](const Field& f, const dataset::RowView& row) {
+        const QVariant code = row.value(f);
+        if (dataset::isNullValue(code)) return QString();
+        if (classifier && classifier->isOpen()) {
+            const QVariant name = classifier->lookup({QStringLiteral("CODE")}, {code}, nameField());
+            if (!dataset::isNullValue(name)) return name.toString();
+        }
+        return code.toString();
+    };
+}
+
+} // namespace
+
 void Tdata_obj_form::setReferenceModule(reference::Tdata_ndi_form* ndi)
 {
     ndi_ = ndi;
     if (!ndi_ || Obj_Main_DSet.findField(QStringLiteral("DEVAL_KOEFF"))) return;
+    Obj_Main_DSet.field(QStringLiteral("PURPOSE_CODE"))
+        .setDisplayFunction(classifierName(ndi_->Types_DataSet, [this] {
+            return settings_.USE_TYPE_NAME == 2 ? QStringLiteral("NAME_SHORT") : QStringLiteral("NAME_FULL");
+        }));
+    Obj_Main_DSet.field(QStringLiteral("B_TYPE")).setDisplayFunction(classifierName(ndi_->Mode_Building_DataSet, [] {
+        return QStringLiteral("NAME");
+    }));
     // The coefficient of the letter's depreciation period, shown and never
     // stored; while an object is edited it reads "period     coefficient".
     Obj_Main_DSet
@@ -473,10 +501,11 @@ void Tdata_obj_form::openReferenceForValuation()
 {
     Obj_Params_DSet.open();
     if (!ndi_) return;
-    dataset::Dataset* deval = ndi_->NDI_Devaluation_DataSet;
-    if (!deval->isOpen()) {
-        deval->open();
-        devaluationOpenedHere_ = true;
+    // The classifiers the letters show by name, and the depreciation periods.
+    for (Dataset* ds : {ndi_->NDI_Devaluation_DataSet, ndi_->Types_DataSet, ndi_->Mode_Building_DataSet}) {
+        if (ds->isOpen()) continue;
+        ds->open();
+        referenceOpenedHere_.push_back(ds);
     }
     ndi_->BeginValuationUse(&Obj_Params_DSet);
 }
@@ -486,10 +515,8 @@ void Tdata_obj_form::closeReferenceForValuation()
     Obj_Params_DSet.close();
     if (!ndi_) return;
     ndi_->EndValuationUse();
-    if (devaluationOpenedHere_) {
-        ndi_->NDI_Devaluation_DataSet->close();
-        devaluationOpenedHere_ = false;
-    }
+    for (Dataset* ds : referenceOpenedHere_) ds->close();
+    referenceOpenedHere_.clear();
 }
 
 bool Tdata_obj_form::OpenObjectForEdit()

@@ -307,7 +307,7 @@ private:
     std::array<std::optional<double>, kGroupSlots> captionWeights_{}; // the weight each caption shows
     std::array<int, kElementGroups> deleteReactions_{};
     bool deleteRenormalises_ = false;
-    bool devaluationOpenedHere_ = false;
+    std::vector<dataset::Dataset*> referenceOpenedHere_;
     int recalculations_ = 0;
     mutable std::vector<DevaluationRow> devaluationCache_;
     mutable quint64 devaluationVersion_ = 0;

@@ -58,20 +58,20 @@ QList<Column> elementColumns(int g)
         columns.append(Column{name, {}, width, {}, !typed(g, name)});
     };
     add("CODE", 80);
-    add("NAME_FULL", 260);
+    add("NAME_FULL", 300);
     add("NAME_SHORT", 160);
-    add("WEAR_PERCENTAGE", 60);
+    add("WEAR_PERCENTAGE", 65);
     if (hasFacing(g)) {
         add("FACING_NAME_FULL", 160);
         add("FACING_NAME_SHORT", 110);
     }
-    if (g != kGroupEngineering) add("UNITARY_PRICE", 90);
-    add("PERCENTAGE_OLD", 80);
-    add("USER_KOEFF", 80);
+    if (g != kGroupEngineering) add("UNITARY_PRICE", 120);
+    add("PERCENTAGE_OLD", 110);
+    add("USER_KOEFF", 95);
     add("KOEFF", 80);
-    add("PERCENTAGE_NEW", 100);
-    add("PERCENTAGE_ADD", 100);
-    add("WEAR_PERCENTAGE_RES", 100);
+    add("PERCENTAGE_NEW", 200);
+    add("PERCENTAGE_ADD", 160);
+    add("WEAR_PERCENTAGE_RES", 190);
     add("TECH_NOTES", 200);
     return columns;
 }
@@ -100,7 +100,7 @@ CalculationPage::CalculationPage(Tdata_obj_form& obj, QWidget* parent) : QWidget
     for (int g = 0; g < kElementGroupCount; ++g) column->addWidget(buildGroup(g));
     column->addStretch();
     scroll->setWidget(elements);
-    layout->addWidget(scroll, 3);
+    layout->addWidget(scroll, 4);
 
     auto* side = new QVBoxLayout;
     side->addWidget(buildParameters());
@@ -150,6 +150,7 @@ QWidget* CalculationPage::buildGroup(int g)
     auto* binder = new dataset::ui::GridBinder(grid, obj_.groups[i], elementColumns(g));
     binder->applyWidths();
     grid->setMinimumHeight(130);
+    grid->setWordWrap(false);
     grid->verticalHeader()->setDefaultSectionSize(22);
     reference::ChangeLengthName(*grid, obj_.settings().USE_TYPE_NAME);
     // The facing name columns follow the same setting.
@@ -165,9 +166,10 @@ QWidget* CalculationPage::buildGroup(int g)
         if (c < 0) continue;
         grid->setItemDelegateForColumn(c, new EllipsisDelegate(
                                               [this, g, name](const QModelIndex&) {
-                                                  if (hooks_.selectionButton) hooks_.selectionButton(g, name);
+                                                  dataset::ui::runGuarded([&] { hooks_.selectionButton(g, name); },
+                                                                          dataset::ui::defaultErrorHandler());
                                               },
-                                              grid));
+                                              [this] { return static_cast<bool>(hooks_.selectionButton); }, grid));
     }
     grid->installEventFilter(this);
     grids_[i] = grid;
@@ -188,7 +190,7 @@ QWidget* CalculationPage::buildFoundationBar()
     layout->addWidget(new QLabel(QStringLiteral("Висота фундамента з цоколем(м)")));
     auto* height = new QLineEdit;
     height->setObjectName(QStringLiteral("DBEdit_BASEMENT_HEIGHT"));
-    height->setMaximumWidth(80);
+    height->setFixedWidth(70);
     new dataset::ui::LineEditBinder(height, &obj_.Obj_Main_DSet, QStringLiteral("BASEMENT_HEIGHT"));
     layout->addWidget(height);
     auto* letterBar = new widgets::Navigator;
@@ -236,39 +238,29 @@ QWidget* CalculationPage::buildParameters()
     dataset::Dataset& letters = obj_.Obj_Main_DSet;
     dataset::Dataset& object = obj_.Obj_Base_DSet;
     int row = 0;
-    auto add = [&](QLabel* caption, QLabel* value, int column) {
-        grid->addWidget(caption, row, column * 2);
-        grid->addWidget(value, row, column * 2 + 1);
+    auto add = [&](QLabel* caption, QLabel* value) {
+        grid->addWidget(caption, row, 0);
+        grid->addWidget(value, row, 1);
+        ++row;
     };
     auto text = [](const char* caption) { return new QLabel(QString::fromUtf8(caption)); };
-    add(text("Літер"), valueLabel(letters, "OBJ_SUB_CODE"), 0);
-    add(text("Об'єм будівлі (м3)"), valueLabel(letters, "VOLUME"), 1);
-    ++row;
-    add(text("Призначення"), valueLabel(letters, "PURPOSE_CODE"), 0);
-    add(text("Периметр будівлі (м)"), valueLabel(letters, "PERIMETER"), 1);
-    ++row;
-    add(text("Рік побудови"), valueLabel(letters, "DATE_OF_BUILDING"), 0);
-    add(text("Площа основи будівлі (м2)"), valueLabel(letters, "AREA_FLOOR_1"), 1);
-    ++row;
-    add(text("Об'єкт аналог"), valueLabel(letters, "ANALOG_CODE_SUM"), 0);
-    ++row;
-    add(text("Реєстровий №"), valueLabel(object, "REESTR_CODE"), 0);
-    ++row;
-    add(text("Дата обчислення"), valueLabel(object, "CALCULATION_DATE"), 0);
-    ++row;
-    add(text("Факт. кількість поверхів"), valueLabel(letters, "FLOORS_FACT"), 0);
-    ++row;
+    add(text("Літер"), valueLabel(letters, "OBJ_SUB_CODE"));
+    add(text("Призначення"), valueLabel(letters, "PURPOSE_CODE"));
+    add(text("Рік побудови"), valueLabel(letters, "DATE_OF_BUILDING"));
+    add(text("Об'єкт аналог"), valueLabel(letters, "ANALOG_CODE_SUM"));
+    add(text("Реєстровий №"), valueLabel(object, "REESTR_CODE"));
+    add(text("Дата обчислення"), valueLabel(object, "CALCULATION_DATE"));
+    add(text("Об'єм будівлі (м3)"), valueLabel(letters, "VOLUME"));
+    add(text("Периметр будівлі (м)"), valueLabel(letters, "PERIMETER"));
+    add(text("Площа основи будівлі (м2)"), valueLabel(letters, "AREA_FLOOR_1"));
+    add(text("Факт. кількість поверхів"), valueLabel(letters, "FLOORS_FACT"));
     priceCaption_ = text("Вартість м3(грн.)");
-    add(priceCaption_, valueLabel(letters, "PRICE"), 0);
-    ++row;
+    add(priceCaption_, valueLabel(letters, "PRICE"));
     calcPriceCaption_ = text("Вартість 1м3 з урах. поправок(грн.)");
-    add(calcPriceCaption_, valueLabel(letters, "CALC_PRICE"), 0);
-    ++row;
-    add(text("Вартість заміщення(грн.)"), valueLabel(letters, "REBUILD_PRICE"), 0);
-    ++row;
-    add(text("% зносу"), valueLabel(letters, "WEAR_PERCENTAGE"), 0);
-    ++row;
-    add(text("Інвентаризаційна вартість(грн.)"), valueLabel(letters, "INVENT_PRICE"), 0);
+    add(calcPriceCaption_, valueLabel(letters, "CALC_PRICE"));
+    add(text("Вартість заміщення(грн.)"), valueLabel(letters, "REBUILD_PRICE"));
+    add(text("% зносу"), valueLabel(letters, "WEAR_PERCENTAGE"));
+    add(text("Інвентаризаційна вартість(грн.)"), valueLabel(letters, "INVENT_PRICE"));
     return box;
 }
 

@@ -6,7 +6,10 @@
 
 namespace valuation {
 
-EllipsisDelegate::EllipsisDelegate(Action action, QObject* parent) : QStyledItemDelegate(parent), action_(std::move(action)) {}
+EllipsisDelegate::EllipsisDelegate(Action action, std::function<bool()> enabled, QObject* parent)
+    : QStyledItemDelegate(parent), action_(std::move(action)), enabled_(std::move(enabled))
+{
+}
 
 QRect EllipsisDelegate::buttonRect(const QRect& cell)
 {
@@ -17,6 +20,7 @@ QRect EllipsisDelegate::buttonRect(const QRect& cell)
 void EllipsisDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QStyledItemDelegate::paint(painter, option, index);
+    if (!enabled()) return;
     // The button shows on the current row only, as a selection grid's does.
     if (!(option.state & QStyle::State_Selected) && !(option.state & QStyle::State_HasFocus)) return;
     QStyleOptionButton button;
@@ -31,7 +35,7 @@ void EllipsisDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 bool EllipsisDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                                    const QModelIndex& index)
 {
-    if (event->type() == QEvent::MouseButtonRelease) {
+    if (event->type() == QEvent::MouseButtonRelease && enabled()) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton && buttonRect(option.rect).contains(mouse->position().toPoint())) {
             if (action_) action_(index);

@@ -14,7 +14,8 @@ class EllipsisDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     using Action = std::function<void(const QModelIndex& index)>;
-    EllipsisDelegate(Action action, QObject* parent = nullptr);
+    // Without `enabled`, or while it answers false, the cell has no button.
+    EllipsisDelegate(Action action, std::function<bool()> enabled, QObject* parent = nullptr);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
@@ -24,7 +25,10 @@ public:
     static QRect buttonRect(const QRect& cell);
 
 private:
+    bool enabled() const { return enabled_ && enabled_(); }
+
     Action action_;
+    std::function<bool()> enabled_;
 };
 
 } // namespace valuation

@@ -114,10 +114,10 @@ QWidget* LetterPage::buildLetterList()
     const QList<Column> columns = {
         {QStringLiteral("OBJ_SUB_CODE"), {}, 60},
         {QStringLiteral("NAME_OBJECT"), {}, 220, {}, true},
-        {QStringLiteral("PURPOSE_CODE"), {}, 90, {}, true},
-        {QStringLiteral("B_TYPE"), {}, 90, {}, true},
+        {QStringLiteral("PURPOSE_CODE"), {}, 170, {}, true, Qt::AlignLeft | Qt::AlignVCenter},
+        {QStringLiteral("B_TYPE"), {}, 170, {}, true, Qt::AlignLeft | Qt::AlignVCenter},
         {QStringLiteral("DATE_OF_BUILDING"), {}, 90},
-        {QStringLiteral("DEVAL_KOEFF"), QStringLiteral("Коефіцієнт знецінення"), 260, {}, true},
+        {QStringLiteral("DEVAL_KOEFF"), QStringLiteral("Коефіцієнт знецінення"), 300, {}, true, Qt::AlignLeft | Qt::AlignVCenter},
         {QStringLiteral("WEAR_PERCENTAGE"), {}, 70},
         {QStringLiteral("FLOORS_FACT"), QStringLiteral("Кільк. поверхів (одиниць)"), 110},
         {QStringLiteral("ANALOG_CODE_SUM"), {}, 110, {}, true},
@@ -126,7 +126,13 @@ QWidget* LetterPage::buildLetterList()
     };
     auto* binder = new dataset::ui::GridBinder(grid_, &obj_.Obj_Main_DSet, columns);
     grid_->setItemDelegateForColumn(0, new LetterCodeDelegate(grid_));
-    grid_->setItemDelegateForColumn(1, new EllipsisDelegate([this](const QModelIndex&) { obj_.chooseBuildingName(); }, grid_));
+    grid_->setItemDelegateForColumn(1, new EllipsisDelegate(
+                                            [this](const QModelIndex&) {
+                                                dataset::ui::runGuarded([this] { obj_.chooseBuildingName(); },
+                                                                        dataset::ui::defaultErrorHandler());
+                                            },
+                                            [this] { return static_cast<bool>(obj_.dialogs().buildingName); }, grid_));
+    grid_->setWordWrap(false);
     grid_->installEventFilter(new KindColumnKeys(grid_, 3));
     grid_->horizontalHeader()->setStretchLastSection(true);
     binder->applyWidths();

@@ -4,6 +4,7 @@
 
 #include "ObjectBaseFixture.h"
 
+#include "addresses/ui/OwnerForm.h"
 #include "addresses/ui/OwnersPanel.h"
 #include "app/objectbase/NewIdentifier.h"
 #include "app/objectbase/ObjectAddress.h"
@@ -12,6 +13,7 @@
 #include "app/objectbase/ObjectSearch.h"
 #include "platform/widgets/Navigator.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -437,12 +439,88 @@ TEST_F(PageTest, TheEditedObjectsAddressIsChangedThroughTheEditor)
     EXPECT_TRUE(messages.failures().isEmpty());
 }
 
+// ------------------------------------------------------------------ owners and dialogs
+
+TEST_F(PageTest, TheOwnerNamesEllipsisOpensTheEditorOnTheLinksOwner)
+{
+    insertObject(70);
+    exec(QStringLiteral("insert into OWNER (OWNER_TYPE, OWNER_CODE, OWNER_NAME) values (1, 1, 'Петренко Петро')"));
+    exec(QStringLiteral("insert into OWNER (OWNER_TYPE, OWNER_CODE, OWNER_NAME) values (1, 2, 'Іваненко Іван')"));
+    exec(QStringLiteral("insert into OBJ_OWNER (ID_OBJ, OWNER_TYPE, OWNER_CODE, OWNER_PERSENT) values (70, 1, 1, 1.2)"));
+    page->refreshList();
+    ASSERT_TRUE(objects.list.positionOn(70));
+    child<QToolButton>(*page, "UnLock_Obj_Btn")->click();
+    ASSERT_TRUE(objects.isObjectOpen());
+    addresses::OwnersPanel* panel = page->ownersPanel();
+    ASSERT_TRUE(panel->editing());
+
+    dialogs.scriptNext(QStringLiteral("Owner_form"), [&](QDialog& d) {
+        EXPECT_EQ(owners.IBClientDataSet_Fiz.value(QStringLiteral("OWNER_CODE")).toInt(), 1);
+        ASSERT_TRUE(owners.IBClientDataSet_Fiz.locate(QStringLiteral("OWNER_CODE"), 2));
+        child<QPushButton>(d, "OkBtn")->click();
+    });
+    panel->chooseOwner();
+    EXPECT_EQ(query(QStringLiteral("select OWNER_CODE from OBJ_OWNER where ID_OBJ = 70")).toInt(), 2);
+    EXPECT_EQ(panel->grid()->model()->index(0, 0).data().toString(), QStringLiteral("Іваненко Іван"));
+    EXPECT_EQ(panel->grid()->model()->index(0, 2).data().toString(), QStringLiteral("1/2"));
+
+    // A new link opens the editor on the private persons from their first
+    // row; leaving it without a choice drops the empty link.
+    panel->navigator()->trigger(widgets::NavButton::Insert);
+    ASSERT_EQ(owners.IBClientDataSet_Owner.state(), dataset::State::Insert);
+    dialogs.scriptNext(QStringLiteral("Owner_form"), [&](QDialog& d) {
+        EXPECT_EQ(static_cast<addresses::TOwner_form&>(d).shownKind(), 1);
+        EXPECT_EQ(owners.IBClientDataSet_Fiz.recNo(), 0);
+        child<QPushButton>(d, "CancelBtn")->click();
+    });
+    panel->chooseOwner();
+    EXPECT_EQ(owners.IBClientDataSet_Owner.recordCount(), 1);
+    EXPECT_FALSE(owners.IBClientDataSet_Owner.isEditing());
+    EXPECT_TRUE(dialogs.failures().isEmpty());
+    EXPECT_TRUE(messages.failures().isEmpty());
+}
+
+TEST_F(PageTest, TheWindowsAnswerTheObjectModulesDialogs)
+{
+    valuation::Tdata_obj_form::Dialogs hooks;
+    windows->fillDialogs(hooks);
+    ASSERT_TRUE(hooks.newIdentifier && hooks.supervisor && hooks.buildingName);
+    EXPECT_FALSE(hooks.element); // not ours
+
+    dialogs.scriptNext(QStringLiteral("frm_select_usesr_address"), [&](QDialog& d) {
+        ASSERT_TRUE(addressModule.Users_Supervisers_DSet.locate(QStringLiteral("CODE"), 2));
+        child<QPushButton>(d, "YesBtn")->click();
+    });
+    const auto person = hooks.supervisor();
+    ASSERT_TRUE(person.has_value());
+    EXPECT_EQ(person->code, 2);
+    EXPECT_EQ(person->name, QStringLiteral("Бондаренко Сергій Миколайович"));
+
+    dialogs.scriptNext(QStringLiteral("frm_select_usesr_address_new"), [](QDialog& d) { child<QPushButton>(d, "YesBtn")->click(); });
+    const auto name = hooks.buildingName(17);
+    ASSERT_TRUE(name.has_value());
+    EXPECT_EQ(name->nameCode, 17);
+    EXPECT_EQ(name->name, QStringLiteral("Погріб"));
+    EXPECT_EQ(name->purpose, 6);
+    EXPECT_EQ(name->bType, 3);
+    EXPECT_EQ(name->keywords, QStringLiteral("Погріб"));
+
+    dialogs.scriptNext(QStringLiteral("frmNewCode"), [](QDialog& d) {
+        EXPECT_EQ(child<QLineEdit>(d, "Edit_NewCode")->text(), QStringLiteral("5"));
+        typeAndPress(d, "Edit_NewCode", QStringLiteral("6"), "OkBtn");
+    });
+    EXPECT_EQ(hooks.newIdentifier(5), std::optional<double>(6));
+    EXPECT_TRUE(dialogs.failures().isEmpty());
+}
+
 // ------------------------------------------------------------------ modes
 
 TEST_F(PageTest, EachModeShowsItsOwnPartOfTheTab)
 {
     insertObject(60);
     exec(QStringLiteral("update OBJ set SEISMICITY_OBJ = 2 where ID_OBJ = 60"));
+    exec(QStringLiteral("insert into OWNER (OWNER_TYPE, OWNER_CODE, OWNER_NAME) values (1, 1, 'Петренко')"));
+    exec(QStringLiteral("insert into OBJ_OWNER (ID_OBJ, OWNER_TYPE, OWNER_CODE, OWNER_PERSENT) values (60, 1, 1, 1.2)"));
     page->refreshList();
     ASSERT_TRUE(objects.list.positionOn(60));
     // Browsing.
@@ -481,6 +559,19 @@ TEST_F(PageTest, EachModeShowsItsOwnPartOfTheTab)
     EXPECT_EQ(objects.Obj_Base_DSet.value(QStringLiteral("SEISMICITY_OBJ")).toInt(), 3);
     EXPECT_EQ(page->shownSeismicity(), 3);
     EXPECT_FALSE(child<QCheckBox>(*page, "glCheckBoxBase2")->isChecked());
+
+    // Back to browsing: the tab paints with the owners of the list again
+    // (cell editors of the editing mode must not outlive it).
+    page->leaveEdit();
+    objects.CloseEditObj();
+    objects.list.openList();
+    page->enterView();
+    pane.resize(1200, 800);
+    pane.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(pane.grab().isNull());
+    EXPECT_FALSE(page->ownersPanel()->editing());
+    EXPECT_EQ(page->ownersPanel()->grid()->model()->index(0, 2).data().toString(), QStringLiteral("1/2"));
 }
 
 } // namespace

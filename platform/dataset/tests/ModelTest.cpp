@@ -70,6 +70,30 @@ TEST_F(Model, WithoutColumnsShowsEveryVisibleField)
     EXPECT_EQ(all.headerData(all.columnOf(QStringLiteral("NAME")), Qt::Horizontal).toString(), QStringLiteral("Назва"));
 }
 
+TEST_F(Model, LookupColumnFollowsItsDataset)
+{
+    fillGroups();
+    auto groups = makeDataset(QStringLiteral("select * from GROUPS"), QStringLiteral("Groups"));
+    groups->open();
+    ds->close();
+    ds->addLookupField(QStringLiteral("GROUP_TITLE"), {QStringLiteral("ID")}, groups.get(), {QStringLiteral("GROUP_ID")},
+                       QStringLiteral("TITLE"));
+    ds->open();
+    model->setColumns({{QStringLiteral("ID")}, {QStringLiteral("GROUP_TITLE")}});
+    EXPECT_EQ(text(1, 1), QStringLiteral("Second"));
+    QSignalSpy changed(model.get(), &QAbstractItemModel::dataChanged);
+    groups->moveTo(1);
+    groups->edit();
+    groups->setValue(QStringLiteral("TITLE"), QStringLiteral("Zweite"));
+    ASSERT_FALSE(changed.isEmpty());
+    EXPECT_EQ(changed.last().at(0).value<QModelIndex>().column(), 1);
+    EXPECT_EQ(text(1, 1), QStringLiteral("Zweite")); // the other side's values as they stand
+    changed.clear();
+    groups->cancel();
+    EXPECT_FALSE(changed.isEmpty());
+    EXPECT_EQ(text(1, 1), QStringLiteral("Second"));
+}
+
 TEST_F(Model, ColoursAndFontsComeFromTheCallback)
 {
     model->setCellStyle([](const RowView& row, const Field& field, int role) -> QVariant {

@@ -247,6 +247,8 @@ TEST_F(DataObjTest, ALetterWithAForbiddenCharacterCannotBeTyped)
     obj->Obj_Main_DSet.edit();
     for (const char* bad : {"А Б", "А'", "А\"", "А@", "А#", "А$", "А&", "А*", "А%", "А|"})
         EXPECT_THROW(obj->Obj_Main_DSet.field("OBJ_SUB_CODE").setValue(QString::fromUtf8(bad)), dataset::DatasetError) << bad;
+    EXPECT_THROW(obj->Obj_Main_DSet.field("OBJ_SUB_CODE").setValue(QString(31, QChar(0x0410))), dataset::DatasetError);
+    EXPECT_NO_THROW(obj->Obj_Main_DSet.field("OBJ_SUB_CODE").setValue(QString(30, QChar(0x0410))));
     EXPECT_NO_THROW(obj->Obj_Main_DSet.field("OBJ_SUB_CODE").setValue(QStringLiteral("А1")));
 }
 

@@ -26,9 +26,10 @@ void insertLetter(fb::Transaction& tr, double id, const LetterSpec& l)
     fb::execute(tr,
                 QStringLiteral("insert into OBJECTS (ID_OBJ, OBJ_SUB_CODE, NAME_CODE, PURPOSE_CODE, B_TYPE, BUILD_TYPE, "
                                "DECORATIONS, MATERIAL_OBJ, BASEMENT_HEIGHT, ANALOG_TYPE, ANALOG_CODE, ANALOG_SUB_CODE, PRICE, "
-                               "VOLUME, PERIMETER, AREA_FLOOR_1, WEAR_PERCENTAGE, FLOORS_FACT, DATE_OF_BUILDING, DEVAL_CODE) "
+                               "VOLUME, PERIMETER, AREA_FLOOR_1, WEAR_PERCENTAGE, FLOORS_FACT, DATE_OF_BUILDING, DEVAL_CODE, "
+                               "ANALOG_FOR_7) "
                                "values (:ID, :L, 1, :P, :B, :BT, :D, :MA, :BH, :AT, :AC, :AS, :PR, :V, :PE, :S, :W, :FF, "
-                               ":Y, :DC)"),
+                               ":Y, :DC, :A7)"),
                 {{QStringLiteral("ID"), id},
                  {QStringLiteral("L"), l.letter},
                  {QStringLiteral("P"), l.purpose},
@@ -47,7 +48,11 @@ void insertLetter(fb::Transaction& tr, double id, const LetterSpec& l)
                  {QStringLiteral("W"), l.wear},
                  {QStringLiteral("FF"), l.floorsFact},
                  {QStringLiteral("Y"), l.dateOfBuilding},
-                 {QStringLiteral("DC"), l.devalCode}});
+                 {QStringLiteral("DC"), l.devalCode},
+                 {QStringLiteral("A7"), l.analogForSeven}});
+    if (!l.name.isEmpty())
+        fb::execute(tr, QStringLiteral("insert into OBJECTS_TECH_NOT (ID_OBJ, OBJ_SUB_CODE, NAME_OBJECT) values (:ID, :L, :N)"),
+                    {{QStringLiteral("ID"), id}, {QStringLiteral("L"), l.letter}, {QStringLiteral("N"), l.name}});
 }
 
 void copyAnalog(fb::Transaction& tr, double id, const QString& letter, int type, int code, int sector, double wear)

@@ -26,6 +26,7 @@ namespace valuation::testing {
 // A letter row as the test writes it into OBJECTS.
 struct LetterSpec {
     QString letter;
+    QString name; // the building's name (none when empty)
     int purpose = 1;
     int bType = 1;
     QVariant buildType, decorations, material; // NULL: the post defaults apply
@@ -34,6 +35,7 @@ struct LetterSpec {
     std::optional<int> analogType, analogCode, analogSubCode;
     QVariant price;
     QVariant volume, perimeter, areaFloor1, wear, floorsFact, dateOfBuilding, devalCode;
+    QVariant analogForSeven; // the dictionary element that prices a structure
     // The analog whose elements COPY_ANALOG gives the letter, with the wear passed.
     std::optional<std::pair<int, int>> elementsFrom;
     int sector = 0;
