@@ -21,6 +21,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace valuation {
 namespace {
 
@@ -43,10 +45,19 @@ Column column(const char* field, const char* title, int width)
     return c;
 }
 
-QTableView* readOnlyGrid(dataset::Dataset* ds, const QList<Column>& columns, const QString& name, int useTypeName)
+QTableView* readOnlyGrid(dataset::Dataset* ds, QList<Column> columns, const QString& name, int useTypeName)
 {
     auto* grid = new QTableView;
     grid->setObjectName(name);
+    // A column is at least as wide as its caption, so that the caption can be read.
+    QFont headerFont = grid->horizontalHeader()->font();
+    headerFont.setBold(true);
+    const QFontMetrics header(headerFont);
+    for (Column& c : columns) {
+        const dataset::Field* f = c.title.isEmpty() ? ds->findField(c.field) : nullptr;
+        const QString caption = f ? f->label() : c.title;
+        c.width = std::max(c.width, header.horizontalAdvance(caption) + 16);
+    }
     auto* binder = new dataset::ui::GridBinder(grid, ds, columns, true);
     binder->model()->setReadOnly(true);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -50,16 +50,18 @@ QTableView* listGrid(Dataset& ds, const QList<Column>& columns, const QString& n
     return grid;
 }
 
-QList<Column> elementColumns(const QString& priceTitle)
+// The unit and the material show in full or short by the name setting, as
+// the element's name does.
+QList<Column> elementColumns(const QString& priceTitle, bool shortNames)
 {
     return {readOnly("CODE", QStringLiteral("Код"), 100),
             readOnly("NAME_FULL", QStringLiteral("Назва"), 380),
             readOnly("NAME_SHORT", QStringLiteral("Назва"), 220),
-            readOnly("PRICE_MIN", priceTitle, 100),
-            readOnly("MEASUREMENT_NAME_FULL", QStringLiteral("Одиниця виміру"), 120),
-            readOnly("MEASUREMENT_NAME_SHORT", QStringLiteral("Одиниця виміру"), 90),
-            readOnly("MATERIALS_NAME_FULL", QStringLiteral("Матеріал"), 200),
-            readOnly("MATERIALS_NAME_SHORT", QStringLiteral("Матеріал"), 140)};
+            readOnly("PRICE_MIN", priceTitle, 110),
+            shortNames ? readOnly("MEASUREMENT_NAME_SHORT", QStringLiteral("Одиниця виміру"), 120)
+                       : readOnly("MEASUREMENT_NAME_FULL", QStringLiteral("Одиниця виміру"), 140),
+            shortNames ? readOnly("MATERIALS_NAME_SHORT", QStringLiteral("Матеріал"), 160)
+                       : readOnly("MATERIALS_NAME_FULL", QStringLiteral("Матеріал"), 220)};
 }
 
 QLineEdit* searchBox(const QString& name, int width)
@@ -127,7 +129,7 @@ TFormSelectConstrElems::TFormSelectConstrElems(Tdata_select_constr_form& data, i
     elementBar->addWidget(elementName_);
     elementBar->addStretch();
     elementLayout->addLayout(elementBar);
-    elementGrid_ = listGrid(data_.IBClientGetConstr, elementColumns(QStringLiteral("Ціна")), QStringLiteral("DBGrid_Elements"));
+    elementGrid_ = listGrid(data_.IBClientGetConstr, elementColumns(QStringLiteral("Ціна"), useTypeName_ == 2), QStringLiteral("DBGrid_Elements"));
     elementLayout->addWidget(elementGrid_);
     layout->addWidget(elementBox, 3);
 
@@ -198,7 +200,7 @@ void TFormSelectConstrElems::showEvent(QShowEvent* event)
     detachReactions();
     for (QLineEdit* box : {groupCode_, groupName_, elementCode_, elementName_}) box->clear();
     const QString priceTitle = classCode_ == kWeightClass ? QStringLiteral("Питома вага %") : QStringLiteral("Ціна");
-    if (auto* model = qobject_cast<dataset::DatasetModel*>(elementGrid_->model())) model->setColumns(elementColumns(priceTitle));
+    if (auto* model = qobject_cast<dataset::DatasetModel*>(elementGrid_->model())) model->setColumns(elementColumns(priceTitle, useTypeName_ == 2));
     replaced_->setVisible(!codeText_.isEmpty());
     replaced_->setTitle(QStringLiteral("Замінюємий конструктивний елемент - ") + codeText_);
     replacedName_->setText(nameText_);

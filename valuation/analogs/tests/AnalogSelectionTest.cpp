@@ -231,10 +231,20 @@ TEST_F(AnalogSelectionTest, WithoutAKeywordEveryAnalogOfThePurposeIsListed)
     EXPECT_EQ(obj->Obj_Params_DSet.recordCount(), 6);
 }
 
-TEST_F(AnalogSelectionTest, ParametricOrderingsAreRefusedAfterAKeywordSearch)
+TEST_F(AnalogSelectionTest, AVerandaFindsItsAnalogsOfEveryKindAndRefusesParametricOrderings)
 {
-    openWith(3, {{"VOLUME", 60.0}, {"PERIMETER", 20.0}, {"AREA_FLOOR_1", 24.0}}, 7);
+    // A veranda 4 x 2.5, V 26, named "Веранда" (name 3), purpose 2.
+    openWith(2, {{"VOLUME", 26.0}, {"PERIMETER", 13.0}, {"AREA_FLOOR_1", 10.0}}, 3);
     ASSERT_TRUE(selection->Search());
+    const std::vector<Listed> rows = listed();
+    ASSERT_EQ(codes(), (QStringList{"ТИП № 2-1", "ТИП № 2-2", "ТИП № 2-15(3)"}));
+    EXPECT_NEAR(rows[0].delta, 0.00, 0.005);
+    EXPECT_EQ(rows[0].sector, 3) << "kind 4: a 16-column table";
+    EXPECT_NEAR(rows[1].delta, 24.62, 0.005);
+    EXPECT_NEAR(rows[1].price, 3737.33, 0.005) << "kind 5: the price from its table";
+    EXPECT_NEAR(rows[2].delta, 55.77, 0.005);
+    EXPECT_EQ(rows[2].price, 3720.0) << "kind 3: its own price";
+
     const QStringList byDeviation = codes();
     EXPECT_EQ(selection->Sort_ComboBoxChange(static_cast<int>(AnalogSortKey::kK)), static_cast<int>(AnalogSortKey::kDeviation));
     EXPECT_EQ(codes(), byDeviation) << "the list is not reordered";

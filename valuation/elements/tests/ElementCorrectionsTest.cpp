@@ -17,6 +17,7 @@
 #include "valuation/elements/FormSelectConstrElems.h"
 #include "valuation/elements/SelAccountForm.h"
 #include "valuation/elements/SelectFacingForm.h"
+#include "valuation/forms/CalculationPage.h"
 #include "valuation/rules/element_groups.h"
 
 #include <QGroupBox>
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QToolButton>
 
 #include <cmath>
 
@@ -180,7 +182,7 @@ TEST_F(ElementCorrectionsTest, AnAddedElementAsksItsQuantityAndWeighsItInTheLett
     // Not a number: the dialog comes back, empty.
     dialogs.scriptNext("Sel_account_form", [](QDialog& d) {
         auto& form = dynamic_cast<TSel_account_form&>(d);
-        EXPECT_EQ(form.prompt()->text(), QStringLiteral("Введіть кількість шт :"));
+        EXPECT_EQ(form.prompt()->text(), QStringLiteral("Введіть кількість Штука :"));
         typeAndConfirm(form.entry(), form.okButton(), QStringLiteral("два"));
     });
     dialogs.scriptNext("Sel_account_form", [](QDialog& d) {
@@ -436,6 +438,24 @@ TEST_F(GroupSharesTest, AGroupWithoutUnitCostIsNotRedistributed)
     corrections->PercBtn1Click(kGroupPartitions);
     EXPECT_EQ(stops(), QStringList{kNoGroupQuantityText});
     EXPECT_TRUE(dialogs.executed().isEmpty());
+}
+
+TEST_F(GroupSharesTest, ThePercentButtonOfThePageOpensTheDialogAndIsDisabledMeanwhile)
+{
+    openShares();
+    CalculationPage page(*obj);
+    corrections->attachTo(page);
+    QToolButton* button = page.percentButton(kGroupPartitions);
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isEnabled());
+    dialogs.scriptNext("Constr_Perc_Form", [&](QDialog& d) {
+        EXPECT_FALSE(button->isEnabled());
+        EXPECT_EQ(dynamic_cast<TConstr_Perc_Form&>(d).group(), kGroupPartitions);
+        d.reject();
+    });
+    button->click();
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_EQ(dialogs.executed(), QStringList{"Constr_Perc_Form"});
 }
 
 // ------------------------------------------------------------------ basement

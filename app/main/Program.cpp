@@ -1,0 +1,150 @@
+#include "app/main/Program.h"
+
+#include "app/main/Application.h"
+#include "app/main/ProgramParts.h"
+#include "platform/dataset/DatasetError.h"
+#include "platform/dataset/ui/UiErrors.h"
+#include "platform/sys/ProcessLauncher.h"
+#include "platform/widgets/DialogRunner.h"
+#include "platform/widgets/DocumentOpener.h"
+#include "reference/ui/NameColumns.h"
+#include "valuation/analogs/AnalogPage.h"
+#include "valuation/forms/CalculationPage.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTabWidget>
+
+namespace app {
+namespace {
+
+ListFilter filterOf(const TMainForm& window)
+{
+    ListFilter f;
+    f.byDate = window.filterByDate();
+    f.from = window.filterDateFrom();
+    f.to = window.filterDateTo();
+    f.oneExecutor = window.filterOneExecutor();
+    return f;
+}
+
+using ReportItem = valuation::ObjectPaneController::ReportItem;
+
+} // namespace
+
+Program::Program(sys::DefaultSettingsFile settingsFile)
+    : parts_(std::make_unique<Parts>(std::move(settingsFile)))
+{
+    parts_->wire();
+}
+
+Program::~Program() = default;
+TMainForm& Program::mainForm() { return *parts_->mainForm; }
+Tfrm_tools& Program::settings() { return parts_->tools; }
+Program::Parts& Program::parts() { return *parts_; }
+
+void Program::Parts::wire()
+{
+    objectModule.setReferenceModule(&ndi);
+    objectModule.setOwnerHooks({[this] { owners.postLinks(); }, [this] { owners.refreshLinks(); }});
+    valuation::Tdata_obj_form::Dialogs dialogs;
+    objectWindows.fillDialogs(dialogs);
+    dialogs.element = [this](int group, double code) { return elementCorrections.chooseElement(group, code); };
+    objectModule.setDialogs(dialogs);
+
+    addressModule.setExecutorsEditor([this] { widgets::execDialog(executorsEditor); });
+    // Errors of data-aware widgets are shown like any other uncaught error.
+    dataset::ui::setDefaultErrorHandler([](const std::exception& e) {
+        TarvexApplication::ApplicationErrorHandler(dataset::errorText(e));
+    });
+    znt.setSettingsDialog([this] { return widgets::execDialog(connectionDialog) == QDialog::Accepted; });
+    znt.setCustomerDialog([this] { widgets::execDialog(customerWindow); });
+    objectModule.setOpenExecutors([this] { return addressModule.OpenExecutors(); });
+    objectModule.setSignIn([this] { return widgets::execDialog(signInDialog) == QDialog::Accepted; });
+
+    wireObjectPane();
+    wireMainWindow();
+    loadSettings();
+}
+
+void Program::Parts::wireObjectPane()
+{
+    // The object pane: the list's page, then the valuation's pages.
+    objectModule.setPageBuilder([this](QTabWidget* pane) {
+        basePage = new ObjectBasePage(objectModule, addressModule, owners, objectWindows);
+        pane->addTab(basePage, QStringLiteral("База об'єктів оцінки"));
+        valuation::ObjectPaneController::Hooks hooks;
+        hooks.reportItem = [this](ReportItem item, bool on) {
+            if (!mainForm) return;
+            switch (item) {
+            case ReportItem::Reports:
+                if (QMenu* menu = mainForm->findChild<QMenu*>(QStringLiteral("MainItem5"))) menu->setEnabled(on);
+                break;
+            case ReportItem::ValuationActs: mainForm->action(QStringLiteral("MainItem5_1"))->setEnabled(on); break;
+            case ReportItem::ElementsDescription: mainForm->action(QStringLiteral("MainItem5_2"))->setEnabled(on); break;
+            case ReportItem::PotentialAnalogs: mainForm->action(QStringLiteral("MainItem5_3"))->setEnabled(on); break;
+            case ReportItem::SummaryAct: break;
+            }
+        };
+        hooks.analogPage = [this] { return new valuation::AnalogPage(analogSelection, objectModule); };
+        hooks.analogSearch = [this] { analogSelection.Search(); };
+        paneController = new valuation::ObjectPaneController(objectModule, pane, hooks);
+        analogSelection.setHooks({[this] { paneController->activate(valuation::ObjectPaneController::LettersPage); },
+                                  [pane] { pane->setTabVisible(valuation::ObjectPaneController::CalculationTab, true); },
+                                  hooks.reportItem});
+        elementCorrections.attachTo(*paneController->calculationPage());
+    });
+    objectModule.setModeHooks({[this] { basePage->enterView(); }, [this] { basePage->leaveView(); },
+                               [this] { basePage->enterEdit(); }, [this] { basePage->leaveEdit(); }, {}});
+}
+
+void Program::Parts::wireMainWindow()
+{
+    MainFormModules modules;
+    modules.znt = &znt;
+    modules.objects = &objectModule;
+    modules.addresses = &addressModule;
+    modules.reference = &ndiModule;
+    modules.settings = &tools;
+    modules.showConnectionDialog = [this] { widgets::execDialog(connectionDialog); };
+    modules.startProgram = [](const QString& path) {
+        const bool maximized = path.endsWith(QLatin1String("compactor"));
+        sys::launcher().startDetached(
+            sys::LaunchRequest(path, {}, maximized ? sys::WindowShow::Maximized : sys::WindowShow::Normal));
+    };
+    modules.openDocument = [](const QString& path) { return widgets::openDocument(path); };
+
+    mainForm = std::make_unique<TMainForm>(modules);
+    about = std::make_unique<TAboutBox>(znt, mainForm.get());
+    mainForm->setAboutAction([this] { widgets::execDialog(*about); });
+    znt.setClients(mainForm.get());
+    objectModule.list.setFilterSource([this] { return filterOf(*mainForm); });
+    objectModule.list.setDateFilterSwitch([this] { mainForm->setFilterByDate(false); });
+    objectModule.setProgressBar(mainForm->progressBar());
+    basePage->setHooks({[this] { mainForm->UnLock_Obj_BtnClick(); }, [this] { mainForm->Lock_Obj_BtnClick(); },
+                        {}, {}, {}, {}, {}});
+}
+
+void Program::Parts::loadSettings()
+{
+    // The settings window reads the file now and hands the saved values out.
+    SettingsLinks links;
+    links.applyFilter = [this](bool byDate, bool oneExecutor, QDate from, QDate to) {
+        mainForm->setFilterByDate(byDate);
+        mainForm->setFilterOneExecutor(oneExecutor);
+        mainForm->setFilterDates(from, to);
+    };
+    links.readFilter = [this](bool& byDate, bool& oneExecutor, QDate& from, QDate& to) {
+        byDate = mainForm->filterByDate();
+        oneExecutor = mainForm->filterOneExecutor();
+        from = mainForm->filterDateFrom();
+        to = mainForm->filterDateTo();
+    };
+    links.setLastObject = [this](double id) { objectModule.LastActiveViewObject = id; };
+    links.lastObject = [this] { return objectModule.LastActiveViewObject; };
+    // Full or short names in every grid of the program, matched by field name.
+    links.changeLengthName = [this](int setting) { reference::ChangeLengthNameIn(*mainForm, setting); };
+    tools.load(links);
+}
+
+} // namespace app

@@ -1,0 +1,73 @@
+#pragma once
+// The parts of the program in creation order (members are built in the
+// order they are declared, and destroyed in the reverse order).
+
+#include "addresses/data/DataModuleAddress.h"
+#include "addresses/data/DataOwners.h"
+#include "app/main/AboutBox.h"
+#include "app/main/MainForm.h"
+#include "app/main/Program.h"
+#include "app/objectbase/ObjectBasePage.h"
+#include "app/objectbase/ObjectBaseWindows.h"
+#include "app/settings/FrmTools.h"
+#include "db/connection/DataZnt.h"
+#include "db/connection/DialogSetupConnection.h"
+#include "db/executors/FrmConnectUser.h"
+#include "db/executors/FrmEditUsers.h"
+#include "reference/data/DataNdi.h"
+#include "reference/ui/NdiModule.h"
+#include "valuation/analogs/AnalogSelection.h"
+#include "valuation/data/DataObj.h"
+#include "valuation/elements/ElementCorrections.h"
+#include "valuation/forms/ObjectPaneController.h"
+
+#include <memory>
+
+namespace app {
+
+struct Program::Parts {
+    explicit Parts(sys::DefaultSettingsFile settingsFile)
+        : tools(znt, std::move(settingsFile)),
+          addressModule(znt, tools.values()),
+          objectModule(znt, tools.values()),
+          owners(znt, objectModule.Obj_View_Base_DSet, objectModule.Obj_Base_DSet),
+          objectWindows(objectModule, addressModule, owners),
+          analogSelection(objectModule, ndi),
+          elementCorrections(objectModule, ndi),
+          connectionDialog(znt),
+          customerWindow(znt),
+          signInDialog(addressModule),
+          executorsEditor(addressModule)
+    {
+    }
+
+    void wire();
+    void wireObjectPane();
+    void wireMainWindow();
+    void loadSettings();
+
+    db::Tdata_znt_form znt;
+    reference::Tdata_ndi_form ndi{znt};
+    reference::NdiModule ndiModule{ndi};
+    Tfrm_tools tools;
+    addresses::Tdata_module_address_obj_form addressModule;
+    valuation::Tdata_obj_form objectModule;
+    addresses::TData_Owners owners;
+    ObjectBaseWindows objectWindows;
+    // The analog choice and the element corrections exist before any object opens.
+    valuation::AnalogSelection analogSelection;
+    valuation::ElementCorrections elementCorrections;
+    db::TDialogSetupConnection connectionDialog;
+    db::TfrmInputCostumer customerWindow;
+    db::TfrmConnectUser signInDialog;
+    db::TfrmEditUsers executorsEditor;
+
+    // Built by the main window through the object module's page builder.
+    ObjectBasePage* basePage = nullptr;
+    valuation::ObjectPaneController* paneController = nullptr;
+
+    std::unique_ptr<TMainForm> mainForm;
+    std::unique_ptr<TAboutBox> about;
+};
+
+} // namespace app
