@@ -340,8 +340,9 @@ void TMainForm::closeBase()
 
 void TMainForm::applyChanges()
 {
+    // Rows the database refused stay in the cache and keep the flag raised.
     if (m_.znt && m_.znt->ApplyChanges())
-        m_.znt->SetChangesPending(false);
+        m_.znt->SetChangesPending(m_.objects && m_.objects->hasPendingChanges());
 }
 
 void TMainForm::cancelChanges()
@@ -514,7 +515,13 @@ void TMainForm::prepareReferenceTables() { if (m_.reference) m_.reference->Prepa
 void TMainForm::closeEditedObject() { if (m_.objects && m_.objects->isEditOpen()) m_.objects->CloseEditObj(); }
 void TMainForm::closeObjectList() { if (m_.objects && m_.objects->isViewOpen()) m_.objects->CloseViewObj(); }
 void TMainForm::closeAddressDirectories() { if (m_.addresses) m_.addresses->closeDirectories(); }
-bool TMainForm::confirmLeavePage() { return !m_.objects || m_.objects->ConfirmLeavePage(); }
+// Leaving the editor closes the object and drops its cache: while rows the
+// database refused are still pending, the editor stays open (the user may
+// correct them or cancel the changes).
+bool TMainForm::confirmLeavePage()
+{
+    return !m_.objects || (m_.objects->ConfirmLeavePage() && !m_.objects->hasPendingChanges());
+}
 bool TMainForm::saveObjectChanges() { return m_.objects && m_.objects->SaveObjectChanges(); }
 void TMainForm::cancelObjectChanges() { if (m_.objects) m_.objects->CancelObjectChanges(); }
 

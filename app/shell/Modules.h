@@ -21,6 +21,8 @@ public:
     virtual bool OpenObjectForEdit() = 0;
     virtual void CloseEditObj() = 0;
     virtual bool isEditOpen() const = 0;
+    // Changes of the edited object still in the cache (also rows the database refused).
+    virtual bool hasPendingChanges() const = 0;
     virtual bool ConfirmLeavePage() = 0;
     virtual bool SaveObjectChanges() = 0;
     virtual void CancelObjectChanges() = 0;

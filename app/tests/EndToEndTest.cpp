@@ -134,6 +134,54 @@ TEST_F(EndToEndTest, AHouseIsValuedFromItsMeasurementsToItsInventoryValue)
     EXPECT_TRUE(dialogs.failures().isEmpty()) << dialogs.failures().join(QLatin1Char('\n')).toStdString();
 }
 
+TEST_F(EndToEndTest, RowsTheDatabaseRefusesStayPendingAndKeepTheEditorOpen)
+{
+    Program::Parts& p = program->parts();
+    TMainForm& window = program->mainForm();
+    scriptSignIn(QStringLiteral("admin"));
+    window.openBase();
+    dialogs.scriptNext(QStringLiteral("frmNewCode"), [](QDialog& d) {
+        d.findChild<QLineEdit*>(QStringLiteral("Edit_NewCode"))->setText(QStringLiteral("778"));
+        d.findChild<QPushButton*>(QStringLiteral("OkBtn"))->click();
+    });
+    p.basePage->createObject();
+    ASSERT_EQ(window.interfaceMode(), InterfaceMode::Obj_Edit);
+
+    dataset::Dataset& letters = p.objectModule.Obj_Main_DSet;
+    letters.append();
+    letters.field(QStringLiteral("OBJ_SUB_CODE")).setValue(QStringLiteral("Б"));
+    letters.field(QStringLiteral("PURPOSE_CODE")).setValue(2);
+    letters.field(QStringLiteral("B_TYPE")).setValue(2);
+    letters.post();
+    ASSERT_TRUE(p.znt.ChangesPending());
+    {
+        // Another workstation stores the same letter first.
+        fb::Attachment other = database.attach();
+        fb::Transaction tr(other);
+        fb::execute(tr, QStringLiteral("insert into OBJECTS (ID_OBJ, OBJ_SUB_CODE, PURPOSE_CODE) values (778, 'Б', 2)"));
+        tr.commit();
+    }
+    window.applyChanges();
+    ASSERT_NE(messages.last(), nullptr);
+    EXPECT_EQ(messages.last()->text, QStringLiteral("Помилка при передачі даних до серверу"));
+    EXPECT_TRUE(p.znt.ChangesPending()) << "the refused letter is still pending";
+    EXPECT_TRUE(letters.hasPendingChanges());
+
+    // Leaving asks, tries again, and keeps the editor rather than dropping the row.
+    messages.answerNext(Answer::Yes, QStringLiteral("Прийняти зміни ?"));
+    window.Lock_Obj_BtnClick();
+    EXPECT_EQ(window.interfaceMode(), InterfaceMode::Obj_Edit);
+    EXPECT_EQ(stored(QStringLiteral("select USAGE_FLAG from OBJ where ID_OBJ = 778")).toInt(), 1);
+
+    // Cancelling the changes lets the editor go.
+    window.cancelChanges();
+    EXPECT_FALSE(p.znt.ChangesPending());
+    window.Lock_Obj_BtnClick();
+    EXPECT_EQ(window.interfaceMode(), InterfaceMode::Obj_View);
+    EXPECT_EQ(stored(QStringLiteral("select USAGE_FLAG from OBJ where ID_OBJ = 778")).toInt(), 0);
+    EXPECT_TRUE(messages.failures().isEmpty()) << messages.failures().join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(EndToEndTest, AUserGetsNoAdministrationAndCancelledSignInLeavesTheBaseClosed)
 {
     TMainForm& window = program->mainForm();

@@ -33,6 +33,7 @@ struct FakeObjects : ObjectModule {
     bool OpenObjectForEdit() override { calls << "OpenObjectForEdit"; edit = true; return true; }
     void CloseEditObj() override { calls << "CloseEditObj"; edit = false; }
     bool isEditOpen() const override { return edit; }
+    bool hasPendingChanges() const override { return false; }
     bool ConfirmLeavePage() override { calls << "ConfirmLeavePage"; return leave; }
     bool SaveObjectChanges() override { return true; }
     void CancelObjectChanges() override {}

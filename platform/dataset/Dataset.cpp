@@ -86,7 +86,12 @@ Dataset::OpenObserver Dataset::setOpenObserver(OpenObserver observer)
 
 // ---- Fields -----------------------------------------------------------
 
-Field* Dataset::findField(const QString& name) const { return fieldByName_.value(name.trimmed().toUpper(), nullptr); }
+Field* Dataset::findField(const QString& name) const
+{
+    // Names are mostly asked for as they are kept (upper case): no copy then.
+    if (Field* f = fieldByName_.value(name, nullptr)) return f;
+    return fieldByName_.value(name.trimmed().toUpper(), nullptr);
+}
 
 Field& Dataset::field(const QString& name) const
 {
@@ -115,6 +120,8 @@ Field& Dataset::newField(const QString& name, Field::Kind kind, FieldType type)
 
 void Dataset::renumberFields()
 {
+    keyFieldsChanged();
+    viewFieldsStale_ = true;
     fieldByName_.clear();
     for (std::size_t i = 0; i < fieldList_.size(); ++i) {
         fieldList_[i]->index_ = static_cast<int>(i);
@@ -286,6 +293,7 @@ void Dataset::fetchRows()
     }
     statement->close();
     cells_ = std::move(cells);
+    dropKeyIndex();
     rowsChanged();
     stored_ = std::move(stored);
     log_.clear();
@@ -296,6 +304,7 @@ void Dataset::clearRows()
 {
     cells_.clear();
     cells_.shrink_to_fit();
+    dropKeyIndex();
     rowsChanged();
     stored_.clear();
     stored_.shrink_to_fit();
@@ -418,8 +427,16 @@ void Dataset::removeReaction(int id)
 void Dataset::fire(Event event)
 {
     if (isHeld(event)) return;
-    // A copy: a reaction may add or remove reactions.
-    const auto list = reactions_[static_cast<std::size_t>(event)];
+    // A copy: a reaction may add or remove reactions. Most events have one
+    // reaction or none, which need no list.
+    const auto& live = reactions_[static_cast<std::size_t>(event)];
+    if (live.empty()) return;
+    if (live.size() == 1) {
+        const Reaction only = live.front().reaction;
+        only(*this);
+        return;
+    }
+    const auto list = live;
     for (const ReactionEntry& e : list) e.reaction(*this);
 }
 
@@ -433,22 +450,25 @@ void Dataset::firePostError(const std::exception& error)
 
 ReactionsHold::ReactionsHold(Dataset& dataset) : dataset_(dataset) { ++dataset_.allHeld_; }
 
-ReactionsHold::ReactionsHold(Dataset& dataset, std::initializer_list<Event> events) : dataset_(dataset), events_(events)
+ReactionsHold::ReactionsHold(Dataset& dataset, std::initializer_list<Event> events) : dataset_(dataset)
 {
-    if (events_.empty()) {
+    for (Event e : events) events_ |= std::uint32_t(1) << static_cast<unsigned>(e);
+    if (events_ == 0) {
         ++dataset_.allHeld_;
         return;
     }
-    for (Event e : events_) ++dataset_.held_[static_cast<std::size_t>(e)];
+    for (std::size_t e = 0; e < dataset_.held_.size(); ++e)
+        if (events_ & (std::uint32_t(1) << e)) ++dataset_.held_[e];
 }
 
 ReactionsHold::~ReactionsHold()
 {
-    if (events_.empty()) {
+    if (events_ == 0) {
         --dataset_.allHeld_;
         return;
     }
-    for (Event e : events_) --dataset_.held_[static_cast<std::size_t>(e)];
+    for (std::size_t e = 0; e < dataset_.held_.size(); ++e)
+        if (events_ & (std::uint32_t(1) << e)) --dataset_.held_[e];
 }
 
 FieldReactionsHold::FieldReactionsHold(Field& field) : field_(field) { ++field_.holdCount_; }
@@ -471,6 +491,19 @@ void Dataset::enableControls()
 
 ControlsDisabled::ControlsDisabled(Dataset& dataset) : dataset_(dataset) { dataset_.disableControls(); }
 ControlsDisabled::~ControlsDisabled() { dataset_.enableControls(); }
+
+DetailsHold::DetailsHold(Dataset& master) : master_(master) { ++master_.detailsHeld_; }
+
+DetailsHold::~DetailsHold()
+{
+    if (--master_.detailsHeld_ > 0 || !master_.isOpen()) return;
+    try {
+        master_.syncDetails();
+    } catch (const std::exception&) {
+        // A detail whose open edit could not be posted keeps showing its
+        // row; it follows at the master's next move.
+    }
+}
 
 void Dataset::changeView(const std::function<void()>& change)
 {

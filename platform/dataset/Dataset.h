@@ -149,6 +149,12 @@ public:
     // Every live row in the order the server delivered them (new rows last),
     // whatever the order, filter, range or master link.
     std::vector<RowView> rowsInFetchOrder() const;
+    // The same rows for walks over many of them: visit(RowId, values) gets
+    // the stored values of the given data or internal fields, in their
+    // order, without copies (the edit buffer for the row in edit). Throws
+    // DatasetError for a calculated or lookup field.
+    template <typename Visit>
+    void readRowsInFetchOrder(const std::vector<const Field*>& fields, Visit visit) const;
     RowStatus rowStatus(RowId row) const;
 
     // ---- Editing
@@ -171,7 +177,7 @@ public:
     void removePendingEditor(int id);
 
     // ---- Keys and updates
-    void setKeyFields(const QStringList& fields) { keyFields_ = fields; }
+    void setKeyFields(const QStringList& fields);
     void setKeyFields(const QString& semicolonSeparated);
     const QStringList& keyFields() const { return keyFields_; }
     // With key fields, a post refuses a key that another cached row has.
@@ -236,6 +242,10 @@ public:
 
     // ---- For RowView, Field and the model
     QVariant cellValue(RowId row, const Field& field) const;
+    // The value of a data or internal field in a row without a copy (the
+    // edit buffer for the row in edit); nullptr for a calculated or lookup
+    // field and for no row. Valid until the rows or the edit change.
+    const QVariant* storedValue(RowId row, const Field& field) const;
     // Drops cached lookup indexes and calculated values (say, after a setting
     // they depend on changed).
     void invalidateCalculated();
@@ -263,6 +273,7 @@ private:
     friend class RowView;
     friend class ReactionsHold;
     friend class ControlsDisabled;
+    friend class DetailsHold;
 
     enum class Stored : unsigned char { Unchanged, Modified, Inserted, Deleted, Dead, Pending };
     struct Change {
@@ -329,6 +340,8 @@ private:
     void setFieldValue(Field& field, const QVariant& value);
     void validateRecord() const;
     void writeEditBuffer();
+    // Moves values into a stored row, answering the row's values before.
+    void replaceRowValues(RowId row, std::vector<QVariant>& values);
     void recordChange(UpdateKind op, RowId row, std::vector<QVariant> before, std::vector<QVariant> after);
     void dropChangesOf(RowId row);
     QVariant originalValue(RowId row, const Field& field) const;
@@ -391,6 +404,7 @@ private:
     // Resolved once per rebuild, not per row or comparison.
     std::vector<SortKey> sortKeys_;
     std::vector<const Field*> rangeFieldPtrs_, linkFieldPtrs_;
+    bool viewFieldsStale_ = true; // order, range, link or fields changed since
     // Rows by the value of the link fields, so that following a master looks
     // at the current key's rows only. Rebuilt when the rows changed.
     quint64 rowsVersion_ = 1;
@@ -403,6 +417,28 @@ private:
     std::vector<QVariant> buffer_;
     RowId editRow_ = -1;
     bool modified_ = false;
+
+    // The unique-key check of a post (DatasetKeys.cpp): stored rows by a
+    // hash of their key values, kept up to date as posts change rows, so
+    // that a post compares its key with the rows that may equal it only.
+    // The hash agrees with sameValue() for values of one kind; a key column
+    // that mixes kinds (or holds values the hash cannot tell apart) falls
+    // back to comparing every row.
+    struct KeyIndex {
+        bool current = false; // false: rebuilt when next needed
+        bool usable = false;
+        std::vector<int> kinds; // per key field: the kind of its values
+        std::unordered_multimap<std::size_t, RowId> rows;
+    };
+    const std::vector<const Field*>& resolvedKeyFields() const;
+    void keyFieldsChanged();
+    void checkUniqueKey() const;
+    void buildKeyIndex() const;
+    void keyCellsChanging(RowId row, const std::vector<QVariant>& values);
+    void dropKeyIndex() { keyIndex_.current = false; }
+    mutable std::vector<const Field*> keyFieldPtrs_;
+    mutable bool keyFieldsResolved_ = false;
+    mutable KeyIndex keyIndex_;
 
     // Change log
     QStringList keyFields_;
@@ -418,6 +454,7 @@ private:
     MasterLink link_;
     bool followMasterOpen_ = true;
     std::vector<QPointer<Dataset>> details_;
+    int detailsHeld_ = 0; // DetailsHold guards alive
 
     std::vector<std::pair<int, std::function<void()>>> pendingEditors_;
     void flushEditors();
@@ -446,5 +483,38 @@ private:
     };
     mutable QHash<QString, LookupIndex> lookupIndexes_; // by key field names
 };
+
+// Inline: walks over many cells call these once per value.
+inline const QVariant* Dataset::storedValue(RowId row, const Field& field) const
+{
+    // Only data and internal fields have a slot in the row.
+    if (field.slot_ < 0 || row < 0 || static_cast<std::size_t>(row) >= stored_.size()) return nullptr;
+    if (row == editRow_ && isEditing()) return &buffer_[static_cast<std::size_t>(field.slot_)];
+    return &cell(row, field.slot_);
+}
+
+template <typename Visit>
+void Dataset::readRowsInFetchOrder(const std::vector<const Field*>& fields, Visit visit) const
+{
+    std::vector<std::size_t> positions;
+    for (const Field* f : fields) {
+        if (f->slot_ < 0) throw DatasetError(QStringLiteral("Field '%1' is not stored with the rows").arg(f->name()));
+        positions.push_back(static_cast<std::size_t>(f->slot_));
+    }
+    std::vector<const QVariant*> values(fields.size());
+    for (std::size_t r = 0; r < stored_.size(); ++r) {
+        const Stored s = stored_[r];
+        if (s != Stored::Unchanged && s != Stored::Modified && s != Stored::Inserted) continue;
+        const auto row = static_cast<RowId>(r);
+        const QVariant* cells = row == editRow_ && isEditing() ? buffer_.data() : &cells_[r * static_cast<std::size_t>(stride_)];
+        for (std::size_t k = 0; k < positions.size(); ++k) values[k] = cells + positions[k];
+        visit(row, static_cast<const QVariant* const*>(values.data()));
+    }
+}
+
+inline const QVariant* RowView::storedValue(const Field& field) const
+{
+    return dataset_ && row_ >= 0 ? dataset_->storedValue(row_, field) : nullptr;
+}
 
 } // namespace dataset

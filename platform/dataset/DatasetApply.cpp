@@ -65,7 +65,7 @@ void Dataset::setKeyFields(const QString& semicolonSeparated)
     QStringList names;
     for (const QString& part : semicolonSeparated.split(QLatin1Char(';'), Qt::SkipEmptyParts))
         if (!part.trimmed().isEmpty()) names << part.trimmed();
-    keyFields_ = names;
+    setKeyFields(names);
 }
 
 void Dataset::setUpdateTable(const QString& table) { updateTable_ = table.trimmed(); }

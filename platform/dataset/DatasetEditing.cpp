@@ -231,6 +231,7 @@ void Dataset::setFieldValue(Field& field, const QVariant& value)
     }
     field.runValidators(converted);
     if (direct) {
+        dropKeyIndex();
         cell(currentRowId(), field.slot_) = converted;
     } else {
         buffer_[static_cast<std::size_t>(field.slot_)] = converted;
@@ -250,23 +251,7 @@ void Dataset::validateRecord() const
         if (isNullValue(buffer_[static_cast<std::size_t>(f->slot_)])) throw DatasetError(messages::requiredField(f->label()));
     }
     if (!uniqueKeys_ || keyFields_.isEmpty()) return;
-    std::vector<const Field*> keys;
-    QVariantList key;
-    for (const QString& name : keyFields_) {
-        const Field& f = field(name);
-        keys.push_back(&f);
-        const QVariant v = cellValue(editRow_, f);
-        if (isNullValue(v)) return; // an incomplete key is for the required check to refuse
-        key << v;
-    }
-    for (std::size_t r = 0; r < stored_.size(); ++r) {
-        const auto row = static_cast<RowId>(r);
-        if (row == editRow_ || !isLive(row) || stored_[r] == Stored::Pending) continue;
-        bool all = true;
-        for (std::size_t k = 0; k < keys.size() && all; ++k)
-            all = sameValue(cell(row, keys[k]->slot_), key[static_cast<qsizetype>(k)]);
-        if (all) throw DatasetError(messages::keyViolation());
-    }
+    checkUniqueKey();
 }
 
 // A later change of a row is folded into its earlier entry when nothing
@@ -337,13 +322,17 @@ void Dataset::writeEditBuffer()
         return;
     }
     if (!modified_) return;
-    std::vector<QVariant> before = rowValues(row);
+    // The buffer's values move into the row and the row's old ones out: one
+    // copy (for the log) instead of three.
+    std::vector<QVariant> after = buffer_;
+    std::vector<QVariant> before = std::move(buffer_);
+    buffer_.clear();
+    replaceRowValues(row, before);
     if (status == Stored::Unchanged) {
         originals_.emplace(row, before);
         status = Stored::Modified;
     }
-    setRowValues(row, buffer_);
-    recordChange(UpdateKind::Modify, row, std::move(before), buffer_);
+    recordChange(UpdateKind::Modify, row, std::move(before), std::move(after));
 }
 
 void Dataset::post()

@@ -13,12 +13,21 @@ std::vector<QVariant> Dataset::rowValues(RowId row) const
 
 void Dataset::setRowValues(RowId row, const std::vector<QVariant>& values)
 {
+    keyCellsChanging(row, values);
     for (int s = 0; s < stride_; ++s) cell(row, s) = values[static_cast<std::size_t>(s)];
+    rowsChanged();
+}
+
+void Dataset::replaceRowValues(RowId row, std::vector<QVariant>& values)
+{
+    keyCellsChanging(row, values);
+    for (int s = 0; s < stride_; ++s) cell(row, s).swap(values[static_cast<std::size_t>(s)]);
     rowsChanged();
 }
 
 RowId Dataset::newStoredRow(Stored status)
 {
+    dropKeyIndex(); // the row may take the id of a row given up before
     cells_.resize(cells_.size() + static_cast<std::size_t>(stride_));
     stored_.push_back(status);
     rowsChanged();

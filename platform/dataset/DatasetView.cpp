@@ -37,6 +37,7 @@ void Dataset::resolveViewFields()
     for (const QString& name : rangeFields_) rangeFieldPtrs_.push_back(findField(name));
     linkFieldPtrs_.clear();
     for (const QString& name : link_.detailFields) linkFieldPtrs_.push_back(findField(name));
+    viewFieldsStale_ = false;
 }
 
 bool Dataset::matchesMaster(RowId row) const
@@ -295,7 +296,7 @@ void Dataset::rebuildViewKeeping(RowId keep, int fallbackIndex)
 // index, -1 when hidden.
 int Dataset::repositionRow(RowId row)
 {
-    resolveViewFields();
+    if (viewFieldsStale_) resolveViewFields();
     const int at = indexOfRow(row);
     const bool visible = rowVisible(row);
     if (at < 0) return -1;
@@ -328,6 +329,7 @@ int Dataset::repositionRow(RowId row)
 void Dataset::setOrder(const Order& order)
 {
     orderName_.clear();
+    viewFieldsStale_ = true;
     if (!isOpen()) {
         order_ = order;
         return;
@@ -397,6 +399,7 @@ void Dataset::setRange(const QStringList& fields, const QVariantList& low, const
         throw DatasetError(QStringLiteral("A range needs one low and one high value per field"));
     for (const QString& f : fields) field(f);
     rangeFields_ = fields;
+    viewFieldsStale_ = true;
     rangeLow_ = low;
     rangeHigh_ = high;
     setFiltered(filtered_);
@@ -405,6 +408,7 @@ void Dataset::setRange(const QStringList& fields, const QVariantList& low, const
 void Dataset::cancelRange()
 {
     rangeFields_.clear();
+    viewFieldsStale_ = true;
     rangeLow_.clear();
     rangeHigh_.clear();
     setFiltered(filtered_);
@@ -459,6 +463,7 @@ void Dataset::setMaster(Dataset* master, const QStringList& masterFields, const 
     master_ = master;
     masterMode_ = mode;
     link_ = MasterLink{masterFields, detailFields, {}, false};
+    viewFieldsStale_ = true;
     if (!master) {
         if (isOpen()) {
             checkBrowseMode();
@@ -504,6 +509,7 @@ void Dataset::detailsBeforeMasterMove()
 
 void Dataset::syncDetails()
 {
+    if (detailsHeld_ > 0) return;
     const auto details = details_;
     for (const auto& d : details)
         if (d && d->isOpen()) d->followMaster();

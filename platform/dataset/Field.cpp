@@ -166,16 +166,17 @@ void Field::setText(const QString& text) { setValue(parseText(text)); }
 QVariant Field::checkedValue(const QVariant& value) const
 {
     const auto converted = convertValue(value, type_, formatOptions());
-    const QString shown = value.toString();
+    // The value as the error texts quote it; only a refused value needs it.
+    const auto shown = [&value] { return value.toString(); };
     if (!converted) {
-        if (isWholeNumber(type_)) throw DatasetError(messages::invalidInteger(shown, label()));
-        if (type_ == FieldType::Date || type_ == FieldType::DateTime) throw DatasetError(messages::invalidDate(shown, label()));
-        throw DatasetError(messages::invalidValue(shown, label()));
+        if (isWholeNumber(type_)) throw DatasetError(messages::invalidInteger(shown(), label()));
+        if (type_ == FieldType::Date || type_ == FieldType::DateTime) throw DatasetError(messages::invalidDate(shown(), label()));
+        throw DatasetError(messages::invalidValue(shown(), label()));
     }
     const QVariant& v = *converted;
     if (isNullValue(v)) return v;
     if (type_ == FieldType::String && size_ > 0 && v.toString().size() > size_)
-        throw DatasetError(messages::invalidValue(shown, label()));
+        throw DatasetError(messages::invalidValue(shown(), label()));
     if (isNumeric(type_) && (min_ || max_)) {
         const double d = v.toDouble();
         if ((min_ && d < *min_) || (max_ && d > *max_)) {
@@ -221,13 +222,14 @@ bool Field::changeReactionsHeld() const { return holdCount_ > 0 || dataset_->isH
 
 void Field::runChangeReactions()
 {
-    if (changeReactionsHeld()) return;
+    if (changeReactions_.empty() || changeReactionsHeld()) return;
     const auto list = changeReactions_;
     for (const auto& e : list) e.second(*this);
 }
 
 void Field::runValidators(const QVariant& proposed) const
 {
+    if (validators_.empty()) return;
     const auto list = validators_;
     for (const auto& e : list) e.second(*this, proposed);
 }

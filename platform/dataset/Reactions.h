@@ -3,8 +3,8 @@
 // while a rule writes fields (so one change sets off one recalculation) or
 // hold the screens still while a rule walks many rows.
 
+#include <cstdint>
 #include <initializer_list>
-#include <vector>
 
 namespace dataset {
 
@@ -35,6 +35,7 @@ enum class Event {
     FieldChange,   // the change reactions of every field of the dataset
     Count
 };
+static_assert(static_cast<int>(Event::Count) <= 32, "a hold keeps its events as bits of one word");
 
 // What a post-error reaction decides: let the error go on to the caller, or
 // stop silently (Abort); either way the row stays in edit.
@@ -53,7 +54,7 @@ public:
 
 private:
     Dataset& dataset_;
-    std::vector<Event> events_; // empty: all
+    std::uint32_t events_ = 0; // one bit per event held; none: all
 };
 
 // Holds off the change reactions of one field (its validators stay on).
@@ -66,6 +67,23 @@ public:
 
 private:
     Field& field_;
+};
+
+// While alive, the dataset's details do not follow its current row: a walk
+// over many master rows then costs no re-selection of the details' rows at
+// each step (read them with rowsInFetchOrder() meanwhile, not through their
+// view). When the last guard ends, the details follow the row that is
+// current then, once; nothing happens to a detail whose master row is the
+// one it showed before.
+class DetailsHold {
+public:
+    explicit DetailsHold(Dataset& master);
+    ~DetailsHold();
+    DetailsHold(const DetailsHold&) = delete;
+    DetailsHold& operator=(const DetailsHold&) = delete;
+
+private:
+    Dataset& master_;
 };
 
 // disableControls() while alive: screens bound to the dataset are told once,

@@ -24,6 +24,9 @@ public:
 
     QVariant value(const QString& fieldName) const;
     QVariant value(const Field& field) const;
+    // The stored value without a copy, for walks over many rows; nullptr
+    // for a calculated or lookup field (read those with value()).
+    const QVariant* storedValue(const Field& field) const;
     bool isNull(const QString& fieldName) const;
     QString displayText(const QString& fieldName) const;
     double asDouble(const QString& fieldName) const;   // NULL reads as 0

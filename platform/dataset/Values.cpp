@@ -9,10 +9,13 @@ namespace {
 
 enum class Kind { Null, Integral, Real, Text, Date, Time, DateTime, Bytes, Other };
 
+// Built-in types are told apart in place (heldTypeId); a value of one of
+// them is NULL exactly when it was made without a value.
 Kind kindOf(const QVariant& v)
 {
-    if (isNullValue(v)) return Kind::Null;
-    switch (v.typeId()) {
+    const int type = heldTypeId(v);
+    if (type == QMetaType::UnknownType || v.data_ptr().is_null) return Kind::Null;
+    switch (type) {
     case QMetaType::Bool:
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -40,7 +43,7 @@ Kind kindOf(const QVariant& v)
     case QMetaType::QByteArray:
         return Kind::Bytes;
     default:
-        return Kind::Other;
+        return isNullValue(v) ? Kind::Null : Kind::Other;
     }
 }
 
@@ -61,10 +64,26 @@ qint64 timeKey(const QVariant& v, Kind k)
     return dt.date().toJulianDay() * msPerDay + dt.time().msecsSinceStartOfDay();
 }
 
+// Doubles and ints, the usual cells, are read in place; other numbers
+// through QVariant's conversions.
+double realOf(const QVariant& v)
+{
+    if (const double* d = heldValue<double>(v)) return *d;
+    if (const int* i = heldValue<int>(v)) return *i;
+    return v.toDouble();
+}
+
+qint64 wholeOf(const QVariant& v)
+{
+    if (const int* i = heldValue<int>(v)) return *i;
+    if (const qlonglong* l = heldValue<qlonglong>(v)) return *l;
+    return v.toLongLong();
+}
+
 int compareNumbers(const QVariant& a, Kind ka, const QVariant& b, Kind kb)
 {
-    if (ka == Kind::Integral && kb == Kind::Integral) return threeWay(a.toLongLong(), b.toLongLong());
-    return threeWay(a.toDouble(), b.toDouble());
+    if (ka == Kind::Integral && kb == Kind::Integral) return threeWay(wholeOf(a), wholeOf(b));
+    return threeWay(realOf(a), realOf(b));
 }
 
 bool isNumberKind(Kind k) { return k == Kind::Integral || k == Kind::Real; }
@@ -158,6 +177,10 @@ std::optional<QVariant> convertValue(const QVariant& value, FieldType type, cons
         return QVariant(static_cast<qlonglong>(whole));
     }
     case FieldType::Double: {
+        if (const double* held = heldValue<double>(value)) {
+            if (!std::isfinite(*held)) return std::nullopt;
+            return value;
+        }
         if (isNumberKind(k)) {
             const double d = value.toDouble();
             if (!std::isfinite(d)) return std::nullopt;

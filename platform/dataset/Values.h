@@ -20,6 +20,21 @@ bool isWholeNumber(FieldType type);
 // An invalid QVariant or one that holds a null value.
 inline bool isNullValue(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
+// Reading a value in place, for walks over many cells: QVariant's own
+// accessors (typeId, isNull, toDouble) are calls into the library, which
+// such walks notice. The id of the type a value holds (0 when invalid):
+inline int heldTypeId(const QVariant& v) { return v.data_ptr().typeId(); }
+// The T a value holds, where it holds one that is not NULL; nullptr for any
+// other value. T is one of Qt's built-in types (double, int, QString, ...).
+template <typename T>
+const T* heldValue(const QVariant& v)
+{
+    static_assert(QMetaTypeId2<T>::IsBuiltIn, "a built-in type, known by its id");
+    const QVariant::Private& d = v.data_ptr();
+    if (d.is_null || d.typeId() != QMetaTypeId2<T>::MetaType) return nullptr;
+    return static_cast<const T*>(d.storage());
+}
+
 // NULL first, then by value. Numbers of any width compare numerically, a
 // number against a text that reads as a number too; dates, times and
 // timestamps by time; text by QString::compare with the given sensitivity.

@@ -600,6 +600,15 @@ void refreshIfClean(Dataset& ds)
 
 } // namespace
 
+bool Tdata_obj_form::hasPendingChanges() const
+{
+    if (!Obj_Base_DSet.isOpen()) return false;
+    if (Obj_Base_DSet.hasPendingChanges() || Obj_Main_DSet.hasPendingChanges()) return true;
+    for (int g = 0; g < kElementGroups; ++g)
+        if (groups[static_cast<std::size_t>(g)]->hasPendingChanges()) return true;
+    return false;
+}
+
 bool Tdata_obj_form::SaveObjectChanges()
 {
     // The element rows of every group, then commit.
@@ -728,7 +737,8 @@ bool Tdata_obj_form::confirmLeavePageAs(int page)
         switch (widgets::messages().confirm(db::kZntCaption, kAcceptChangesQuestion)) {
         case widgets::Answer::Yes: {
             const bool saved = SaveObjectChanges();
-            if (saved) znt_.SetChangesPending(false);
+            // Rows the database refused stay in the cache and stay pending.
+            if (saved) znt_.SetChangesPending(hasPendingChanges());
             return saved;
         }
         case widgets::Answer::No:

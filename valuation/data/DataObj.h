@@ -18,13 +18,13 @@
 #include "app/shell/Modules.h"
 #include "platform/dataset/Dataset.h"
 #include "valuation/data/AnalogTableLookup.h"
+#include "valuation/data/ObjectElements.h"
 #include "valuation/data/RowRecords.h"
 #include "valuation/rules/element_rules.h"
 
 #include <QObject>
 #include <array>
 #include <functional>
-#include <map>
 #include <optional>
 
 namespace db { class Tdata_znt_form; }
@@ -209,6 +209,7 @@ public:
     bool OpenObjectForEdit() override;
     void CloseEditObj() override;
     bool isEditOpen() const override { return isObjectOpen(); }
+    bool hasPendingChanges() const override;
     bool ConfirmLeavePage() override;
     bool SaveObjectChanges() override;
     void CancelObjectChanges() override;
@@ -272,8 +273,6 @@ private:
     // `totals` false: the object's totals are left to a later letter of the walk.
     void recalculateLetterWith(const LetterElements* elements, bool totals = true);
     void recalculateCurrentLetter(const LetterElements* elements);
-    // Every group's rows of every letter, in the groups' order, by letter.
-    std::map<QString, LetterElements> elementsByLetter() const;
     void storeObjectTotals();
     void zeroTotalsOfEmptyObject();
     void RecalculateAllLetters();
@@ -303,6 +302,7 @@ private:
     LetterColumns letterColumns_;
     ObjectColumns objectColumns_;
     std::array<ElementColumns, kElementGroups> elementColumns_;
+    ObjectElements objectElements_; // the walk over every letter reads them here
     std::array<QString, kGroupSlots> calcCaptions_;
     std::array<std::optional<double>, kGroupSlots> captionWeights_{}; // the weight each caption shows
     std::array<int, kElementGroups> deleteReactions_{};

@@ -307,69 +307,6 @@ void Tdata_obj_form::zeroTotalsOfEmptyObject()
     if (object.hasPendingChanges()) SaveObjectChanges();
 }
 
-std::map<QString, LetterElements> Tdata_obj_form::elementsByLetter() const
-{
-    std::map<QString, LetterElements> byLetter;
-    for (int g = 0; g < kElementGroups; ++g) {
-        const auto i = static_cast<std::size_t>(g);
-        const Dataset& ds = *groups[i];
-        const Field& letter = ds.field(QStringLiteral("OBJ_SUB_CODE"));
-        const Field& code = ds.field(QStringLiteral("CONSTR_CODE"));
-        for (int r = 0; r < ds.recordCount(); ++r) {
-            const dataset::RowView row = ds.rowAt(r);
-            ElementRow e = elementColumns_[i].readSummed(row);
-            e.CONSTR_CODE = optionalDouble(row.value(code));
-            byLetter[row.value(letter).toString()][i].push_back(e);
-        }
-    }
-    // Each group in the order the group's dataset keeps it (ascending code,
-    // an empty code first, equal codes as they were read): the sums add in
-    // that order.
-    for (auto& [letter, elements] : byLetter)
-        for (std::vector<ElementRow>& rows : elements)
-            std::stable_sort(rows.begin(), rows.end(),
-                             [](const ElementRow& a, const ElementRow& b) { return a.CONSTR_CODE < b.CONSTR_CODE; });
-    return byLetter;
-}
-
-namespace {
-
-// While alive, the letters' details do not follow the current letter: the
-// walk over every letter then costs no re-selection of their rows at each
-// step. They show all their rows in the order they were read (sorting them
-// all would cost more than the walk saves) and follow the letter made
-// current at the end once, when re-linked with their order.
-class DetailsUnlinked {
-public:
-    DetailsUnlinked(Dataset& letters, std::vector<Dataset*> details) : letters_(letters), details_(std::move(details))
-    {
-        for (Dataset* d : details_) {
-            orders_.push_back(d->order());
-            d->clearOrder();
-            d->clearMaster();
-        }
-    }
-    ~DetailsUnlinked()
-    {
-        for (std::size_t i = 0; i < details_.size(); ++i) {
-            try {
-                details_[i]->setMaster(&letters_, QStringLiteral("ID_OBJ;OBJ_SUB_CODE"), QStringLiteral("ID_OBJ;OBJ_SUB_CODE"));
-                details_[i]->setOrder(orders_[i]);
-            } catch (const std::exception&) {
-            }
-        }
-    }
-    DetailsUnlinked(const DetailsUnlinked&) = delete;
-    DetailsUnlinked& operator=(const DetailsUnlinked&) = delete;
-
-private:
-    Dataset& letters_;
-    std::vector<Dataset*> details_;
-    std::vector<dataset::Order> orders_;
-};
-
-} // namespace
-
 void Tdata_obj_form::RecalculateAllLetters()
 {
     Dataset& letters = Obj_Main_DSet;
@@ -384,7 +321,10 @@ void Tdata_obj_form::RecalculateAllLetters()
     for (Dataset* ds : details) still.push_back(std::make_unique<dataset::ControlsDisabled>(*ds));
     ReactionsHold noScroll(letters, {Event::AfterScroll});
     for (Dataset* ds : details) ds->checkBrowseMode();
-    DetailsUnlinked unlinked(letters, details);
+    // The details stay on the current letter while the walk reads every
+    // letter's elements from the cached rows at once: moving between
+    // letters then costs no re-selection of their rows.
+    dataset::DetailsHold detailsStay(letters);
     // Back on the letter that was current before the details follow again.
     struct Restore {
         Dataset& letters;
@@ -397,16 +337,14 @@ void Tdata_obj_form::RecalculateAllLetters()
             }
         }
     } restore{letters, keep};
-    const std::map<QString, LetterElements> elements = elementsByLetter();
-    static const LetterElements none;
+    objectElements_.read(groups, elementColumns_);
     const Field& code = letters.field(QStringLiteral("OBJ_SUB_CODE"));
     // The totals are summed once, after the last letter: the sums after the
     // letters before it would be overwritten anyway.
     const int count = letters.recordCount();
     for (int i = 0; i < count; ++i) {
         letters.moveTo(i);
-        const auto found = elements.find(code.asString());
-        recalculateLetterWith(found != elements.end() ? &found->second : &none, i == count - 1);
+        recalculateLetterWith(&objectElements_.of(code.asString()), i == count - 1);
     }
 }
 

@@ -12,9 +12,29 @@ Field* fieldOf(const dataset::Dataset& ds, const char* name)
     return &ds.field(QString::fromLatin1(name));
 }
 
+// A field's value in a row, read where the row keeps it (no copy) unless the
+// field is calculated.
+inline std::optional<double> doubleIn(const dataset::RowView& row, const Field& field)
+{
+    if (const QVariant* stored = row.storedValue(field)) return optionalDouble(*stored);
+    return optionalDouble(row.value(field));
+}
+
+inline std::optional<int> intIn(const dataset::RowView& row, const Field& field)
+{
+    if (const QVariant* stored = row.storedValue(field)) return optionalInt(*stored);
+    return optionalInt(row.value(field));
+}
+
+std::string textIn(const dataset::RowView& row, const Field& field)
+{
+    if (const QVariant* stored = row.storedValue(field)) return stored->toString().toStdString();
+    return row.value(field).toString().toStdString();
+}
+
 } // namespace
 
-std::optional<double> optionalDouble(const QVariant& value)
+std::optional<double> convertedDouble(const QVariant& value)
 {
     if (dataset::isNullValue(value)) return std::nullopt;
     bool ok = false;
@@ -23,7 +43,7 @@ std::optional<double> optionalDouble(const QVariant& value)
     return d;
 }
 
-std::optional<int> optionalInt(const QVariant& value)
+std::optional<int> convertedInt(const QVariant& value)
 {
     if (dataset::isNullValue(value)) return std::nullopt;
     bool ok = false;
@@ -87,9 +107,9 @@ void LetterColumns::resolve(const dataset::Dataset& letters)
 LetterRecord LetterColumns::read(const dataset::RowView& row) const
 {
     LetterRecord r;
-    for (const Text& t : texts_) r.*t.member = row.value(*t.field).toString().toStdString();
-    for (const Whole& w : wholes_) r.*w.member = optionalInt(row.value(*w.field));
-    for (const Number& n : numbers_) r.*n.member = optionalDouble(row.value(*n.field));
+    for (const Text& t : texts_) r.*t.member = textIn(row, *t.field);
+    for (const Whole& w : wholes_) r.*w.member = intIn(row, *w.field);
+    for (const Number& n : numbers_) r.*n.member = doubleIn(row, *n.field);
     return r;
 }
 
@@ -120,24 +140,23 @@ void ElementColumns::resolve(const dataset::Dataset& elements)
         {fieldOf(elements, "FACING_PRICE"), &ElementRow::FACING_PRICE},
         {fieldOf(elements, "UNITARY_PRICE"), &ElementRow::UNITARY_PRICE},
     };
-    summed_ = {
-        {fieldOf(elements, "PERCENTAGE_NEW"), &ElementRow::PERCENTAGE_NEW},
-        {fieldOf(elements, "PERCENTAGE_ADD"), &ElementRow::PERCENTAGE_ADD},
-        {fieldOf(elements, "WEAR_PERCENTAGE_RES"), &ElementRow::WEAR_PERCENTAGE_RES},
-    };
+    summedFields_ = {fieldOf(elements, "CONSTR_CODE"), fieldOf(elements, "PERCENTAGE_NEW"), fieldOf(elements, "PERCENTAGE_ADD"),
+                     fieldOf(elements, "WEAR_PERCENTAGE_RES")};
 }
 
-ElementRow ElementColumns::readSummed(const dataset::RowView& row) const
+void ElementColumns::readSummed(const QVariant* const* values, ElementRow& into) const
 {
-    ElementRow r;
-    for (const Number& n : summed_) r.*n.member = optionalDouble(row.value(*n.field));
-    return r;
+    // In the order of summedFields().
+    into.CONSTR_CODE = optionalDouble(*values[0]);
+    into.PERCENTAGE_NEW = optionalDouble(*values[1]);
+    into.PERCENTAGE_ADD = optionalDouble(*values[2]);
+    into.WEAR_PERCENTAGE_RES = optionalDouble(*values[3]);
 }
 
 ElementRow ElementColumns::read(const dataset::RowView& row) const
 {
     ElementRow r;
-    for (const Number& n : numbers_) r.*n.member = optionalDouble(row.value(*n.field));
+    for (const Number& n : numbers_) r.*n.member = doubleIn(row, *n.field);
     return r;
 }
 
@@ -175,8 +194,8 @@ void ObjectColumns::resolve(const dataset::Dataset& object)
 ObjectRecord ObjectColumns::read(const dataset::RowView& row) const
 {
     ObjectRecord r;
-    r.SEISMICITY_OBJ = optionalInt(row.value(*seismicity_));
-    for (const Number& n : numbers_) r.*n.member = optionalDouble(row.value(*n.field));
+    r.SEISMICITY_OBJ = intIn(row, *seismicity_);
+    for (const Number& n : numbers_) r.*n.member = doubleIn(row, *n.field);
     return r;
 }
 

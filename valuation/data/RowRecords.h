@@ -16,9 +16,22 @@
 
 namespace valuation {
 
-// NULL and text that is no number read as an empty value.
-std::optional<double> optionalDouble(const QVariant& value);
-std::optional<int> optionalInt(const QVariant& value);
+// NULL and text that is no number read as an empty value. A number kept as
+// a number is read in place (walks over many rows call these per value).
+std::optional<double> convertedDouble(const QVariant& value);
+std::optional<int> convertedInt(const QVariant& value);
+inline std::optional<double> optionalDouble(const QVariant& value)
+{
+    if (const double* held = dataset::heldValue<double>(value)) return *held;
+    if (dataset::heldTypeId(value) == QMetaType::UnknownType) return std::nullopt; // NULL as read
+    return convertedDouble(value);
+}
+inline std::optional<int> optionalInt(const QVariant& value)
+{
+    if (const int* held = dataset::heldValue<int>(value)) return *held;
+    if (dataset::heldTypeId(value) == QMetaType::UnknownType) return std::nullopt;
+    return convertedInt(value);
+}
 QVariant variantOf(const std::optional<double>& value);
 QVariant variantOf(const std::optional<int>& value);
 
@@ -65,9 +78,12 @@ public:
 
     // The rows the dataset shows now (the current letter's), in its order.
     std::vector<ElementRow> readShown(const dataset::Dataset& elements) const;
-    // Only the three columns the letter's sums read (PERCENTAGE_NEW,
-    // PERCENTAGE_ADD, WEAR_PERCENTAGE_RES), for walks over many rows.
-    ElementRow readSummed(const dataset::RowView& row) const;
+    // For walks over the whole dataset (Dataset::readRowsInFetchOrder): the
+    // columns the letter's sums read (PERCENTAGE_NEW, PERCENTAGE_ADD,
+    // WEAR_PERCENTAGE_RES) and the code that orders them, and the reading of
+    // their values, given in that order, into `into` (other members left).
+    const std::vector<const dataset::Field*>& summedFields() const { return summedFields_; }
+    void readSummed(const QVariant* const* values, ElementRow& into) const;
 
 private:
     struct Number {
@@ -75,7 +91,7 @@ private:
         std::optional<double> ElementRow::*member = nullptr;
     };
     std::vector<Number> numbers_;
-    std::vector<Number> summed_;
+    std::vector<const dataset::Field*> summedFields_;
 };
 
 // The object columns of Obj_Base_DSet (OBJ_VIEW) the rules use.

@@ -127,6 +127,26 @@ INSTANTIATE_TEST_SUITE_P(
                       CompareCase{QVariant(QDate(2020, 1, 2)), QVariant(QDateTime(QDate(2020, 1, 2), QTime(0, 0))), Qt::CaseSensitive, 0},
                       CompareCase{QVariant(QDate(2020, 1, 2)), QVariant(QStringLiteral("02.01.2020")), Qt::CaseSensitive, 0}));
 
+// Reading a value in place must agree with QVariant's own answers.
+TEST(HeldValue, AgreesWithQVariant)
+{
+    const QVariant number(1.5), whole(7), text(QStringLiteral("L1")), none, typedNull{QMetaType::fromType<double>()};
+    ASSERT_TRUE(heldValue<double>(number));
+    EXPECT_EQ(*heldValue<double>(number), 1.5);
+    EXPECT_EQ(heldTypeId(number), number.typeId());
+    ASSERT_TRUE(heldValue<int>(whole));
+    EXPECT_EQ(*heldValue<int>(whole), 7);
+    EXPECT_FALSE(heldValue<double>(whole)) << "an int is not read as a double in place";
+    ASSERT_TRUE(heldValue<QString>(text));
+    EXPECT_EQ(*heldValue<QString>(text), QStringLiteral("L1"));
+    EXPECT_EQ(heldTypeId(none), QMetaType::UnknownType);
+    EXPECT_FALSE(heldValue<double>(none));
+    ASSERT_TRUE(typedNull.isNull());
+    EXPECT_FALSE(heldValue<double>(typedNull)) << "a NULL double holds no value";
+    EXPECT_EQ(compareValues(typedNull, none), 0);
+    EXPECT_EQ(compareValues(typedNull, QVariant(0.0)), -1);
+}
+
 TEST(ConvertValue, ConvertsToTheFieldType)
 {
     EXPECT_EQ(convertValue(QStringLiteral("12"), FieldType::Integer), QVariant(12));

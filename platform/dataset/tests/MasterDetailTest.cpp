@@ -49,6 +49,40 @@ TEST_F(MasterDetail, LocalRangeFollowsTheMasterWithoutTheServer)
     EXPECT_TRUE(detail->isOpen()); // no longer its master's
 }
 
+TEST_F(MasterDetail, HeldDetailsStayUntilTheHoldEndsThenFollowOnce)
+{
+    detail = makeDataset(QStringLiteral("select * from LINES"), QStringLiteral("Lines"));
+    detail->setOrder(orderBy(QStringLiteral("LINE_NO")));
+    detail->setMaster(master.get(), QStringLiteral("GROUP_ID"), QStringLiteral("GROUP_ID"));
+    master->open();
+    int detailScrolls = 0;
+    detail->on(Event::AfterScroll, [&](Dataset&) { ++detailScrolls; });
+    {
+        DetailsHold outer(*master);
+        {
+            DetailsHold inner(*master);
+            master->next();
+            master->next();
+        }
+        EXPECT_EQ(lineNumbers(), (QVariantList{1, 2})) << "still group 1's rows while held";
+        EXPECT_EQ(detailScrolls, 0);
+    }
+    EXPECT_TRUE(detail->isEmpty()) << "group 3 has no lines";
+    EXPECT_EQ(detailScrolls, 1);
+
+    // Back on the row the details showed: nothing happens to them.
+    master->first();
+    detail->last();
+    detailScrolls = 0;
+    {
+        DetailsHold hold(*master);
+        master->next();
+        master->first();
+    }
+    EXPECT_EQ(detail->recNo(), 1);
+    EXPECT_EQ(detailScrolls, 0);
+}
+
 TEST_F(MasterDetail, RequeryReopensWithTheMastersValues)
 {
     detail = makeDataset(QStringLiteral("select * from LINES where GROUP_ID = :GROUP_ID order by LINE_NO"), QStringLiteral("Lines"));
