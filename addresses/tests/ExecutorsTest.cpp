@@ -7,17 +7,12 @@ namespace {
 using widgets::Answer;
 using widgets::MessageKind;
 
-const QString kAdmin = QStringLiteral("Коваленко Олена Петрівна");
-const QString kUser = QStringLiteral("Шевчук Андрій Іванович");
+const QString kAdmin = db::testing::kDemoAdministrator.name;
+const QString kUser = db::testing::kDemoUser.name;
 
 class ExecutorsTest : public AddressModuleTest {
 protected:
     dataset::Dataset& executors() { return module.Users_Executors_DSet; }
-    void signInAsAdmin()
-    {
-        ASSERT_TRUE(module.OpenExecutors());
-        ASSERT_TRUE(module.SignIn(kAdmin, QStringLiteral("admin")));
-    }
 };
 
 TEST_F(ExecutorsTest, SignInComparesNamesAndPasswordsExactly)
@@ -76,7 +71,7 @@ TEST_F(ExecutorsTest, AnEmptyTableSignsNobodyIn)
 
 TEST_F(ExecutorsTest, PasswordIsSetNeverShownAndStoredHashed)
 {
-    signInAsAdmin();
+    signIn(true);
     ASSERT_TRUE(executors().locate(QStringLiteral("CODE"), 2));
     EXPECT_EQ(executors().field(QStringLiteral("PASSWORDS")).displayText(), QStringLiteral("********"));
     EXPECT_TRUE(executors().field(QStringLiteral("PASSWORDS")).editText().isEmpty()
@@ -98,7 +93,7 @@ TEST_F(ExecutorsTest, PasswordIsSetNeverShownAndStoredHashed)
 
 TEST_F(ExecutorsTest, RightsAreChosenByTextAndAnAdministratorKeepsHisOwn)
 {
-    signInAsAdmin();
+    signIn(true);
     struct Case { int code; QString text; int stored; };
     const Case cases[] = {
         {2, QStringLiteral("Адміністратор"), 1},
@@ -121,7 +116,7 @@ TEST_F(ExecutorsTest, DeletingOneselfOrAnExecutorWithObjectsIsRefused)
 {
     exec(QStringLiteral("insert into OBJ (ID_OBJ, REGION_CODE, CITY_CODE, STREET_CODE, NUMBER, EXECUTER_CODE) "
                         "values (10, 1, 1, 1, '1', 2)"));
-    signInAsAdmin();
+    signIn(true);
     ASSERT_TRUE(executors().locate(QStringLiteral("CODE"), 1));
     EXPECT_THROW(executors().remove(), dataset::Abort);
     EXPECT_EQ(messages.last()->text, QStringLiteral("Адміністратор не може видалити самого себе."));
@@ -140,7 +135,7 @@ TEST_F(ExecutorsTest, DeletingOneselfOrAnExecutorWithObjectsIsRefused)
 
 TEST_F(ExecutorsTest, DeletingAnExecutorWithoutObjectsIsCommittedAtOnce)
 {
-    signInAsAdmin();
+    signIn(true);
     ASSERT_TRUE(executors().locate(QStringLiteral("CODE"), 2));
     messages.answerNext(Answer::Yes, QStringLiteral("Видалити запис ?"));
     executors().remove();
@@ -152,7 +147,7 @@ TEST_F(ExecutorsTest, DeletingAnExecutorWithoutObjectsIsCommittedAtOnce)
 
 TEST_F(ExecutorsTest, NewCodesFollowTheLastDeliveredRow)
 {
-    signInAsAdmin();
+    signIn(true);
     executors().append();
     EXPECT_EQ(executors().field(QStringLiteral("CODE")).asInt(), 3);
     executors().cancel();
@@ -173,7 +168,7 @@ TEST_F(ExecutorsTest, NewCodesFollowTheLastDeliveredRow)
 
 TEST_F(ExecutorsTest, AMissingCodeIsReportedInUkrainianAndTheRowStaysInEdit)
 {
-    signInAsAdmin();
+    signIn(true);
     executors().append();
     executors().field(QStringLiteral("CODE")).clear();
     EXPECT_THROW(executors().post(), dataset::Abort);

@@ -4,6 +4,7 @@
 #include "addresses/data/DirectorySearch.h"
 #include "addresses/ui/DirectoryWidgets.h"
 #include "platform/dataset/Dataset.h"
+#include "platform/widgets/DialogButtons.h"
 #include "platform/widgets/Navigator.h"
 
 #include <QEvent>
@@ -48,34 +49,28 @@ DirectoryPicker::DirectoryPicker(QWidget* parent) : QDialog(parent)
     code_->installEventFilter(this);
     name_->installEventFilter(this);
 
-    yes_ = new QPushButton(QStringLiteral("Так"));
-    yes_->setObjectName(QStringLiteral("YesBtn"));
-    cancel_ = new QPushButton(QStringLiteral("Відміна"));
-    cancel_->setObjectName(QStringLiteral("CancelBtn"));
+    const widgets::DialogButtons buttons = widgets::makeDialogButtons(
+        *this, {.okName = QStringLiteral("YesBtn"), .okIsDefault = false, .autoDefault = false});
+    yes_ = buttons.ok;
+    cancel_ = buttons.cancel;
     mode_ = new QPushButton(QStringLiteral("Правка"));
     mode_->setObjectName(QStringLiteral("ModeBtn"));
-    for (QPushButton* b : {yes_, cancel_, mode_})
-        b->setAutoDefault(false);
+    mode_->setAutoDefault(false);
 
     auto* search = new QHBoxLayout;
     search->addWidget(new QLabel(QStringLiteral("Код")));
     search->addWidget(code_);
     search->addWidget(new QLabel(QStringLiteral("Назва")));
     search->addWidget(name_, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(mode_);
-    buttons->addStretch();
-    buttons->addWidget(yes_);
-    buttons->addWidget(cancel_);
+    buttons.row->insertWidget(0, mode_);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(navigator_);
     layout->addWidget(grid_, 1);
     layout->addLayout(search);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     resize(720, 480);
 
     connect(yes_, &QPushButton::clicked, this, &DirectoryPicker::acceptChoice);
-    connect(cancel_, &QPushButton::clicked, this, &DirectoryPicker::reject);
     connect(mode_, &QPushButton::clicked, this, [this] {
         if (editMode_)
             chooseFromEdit();

@@ -16,6 +16,22 @@
 
 namespace addresses::ui {
 
+dataset::DatasetModel::Column column(const char* field, const QString& title, int width)
+{
+    dataset::DatasetModel::Column c;
+    c.field = QString::fromLatin1(field);
+    c.title = title;
+    c.width = width;
+    return c;
+}
+
+dataset::DatasetModel::Column textColumn(const char* field, const QString& title, int width)
+{
+    dataset::DatasetModel::Column c = column(field, title, width);
+    c.alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    return c;
+}
+
 dataset::ui::ErrorHandler stopMessageHandler()
 {
     return [](const std::exception& error) {

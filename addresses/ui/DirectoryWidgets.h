@@ -22,6 +22,13 @@ namespace widgets { class Navigator; }
 
 namespace addresses::ui {
 
+// A grid column: a field, its title and its width in pixels (0 leaves it to
+// the view).
+dataset::DatasetModel::Column column(const char* field, const QString& title, int width = 0);
+// The same with its values left-aligned as text: a code shown by its name
+// reads as a word, not as a number.
+dataset::DatasetModel::Column textColumn(const char* field, const QString& title, int width = 0);
+
 // Shows the error in a stop message, as the program's error handler words it.
 dataset::ui::ErrorHandler stopMessageHandler();
 

@@ -8,6 +8,7 @@
 #include "db/connection/DataZnt.h"
 #include "platform/sys/DefaultSettings.h"
 #include "platform/widgets/CollapsibleGroupBox.h"
+#include "platform/widgets/DialogButtons.h"
 #include "platform/widgets/DialogRunner.h"
 #include "platform/widgets/MessageService.h"
 #include "platform/widgets/Navigator.h"
@@ -56,14 +57,7 @@ QLineEdit* newSearchBox(const QString& name, const QString& hint)
     return box;
 }
 
-dataset::DatasetModel::Column column(const char* field, const QString& title, int width = 0)
-{
-    dataset::DatasetModel::Column c;
-    c.field = QString::fromLatin1(field);
-    c.title = title;
-    c.width = width;
-    return c;
-}
+using ui::column;
 
 } // namespace
 
@@ -137,18 +131,12 @@ void TOwner_Address_form::buildLayout()
     number_ = new QLineEdit;
     number_->setObjectName(QStringLiteral("Edit_Number"));
     number_->setMaxLength(32);
-    ok_ = new QPushButton(QStringLiteral("Прийняти"));
-    ok_->setObjectName(QStringLiteral("OkBtn"));
-    ok_->setAutoDefault(false);
-    cancel_ = new QPushButton(QStringLiteral("Відміна"));
-    cancel_->setObjectName(QStringLiteral("CancelBtn"));
-    cancel_->setAutoDefault(false);
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(new QLabel(QStringLiteral("№  ")));
-    bottom->addWidget(number_);
-    bottom->addStretch();
-    bottom->addWidget(ok_);
-    bottom->addWidget(cancel_);
+    const widgets::DialogButtons bottom = widgets::makeDialogButtons(
+        *this, {.okText = QStringLiteral("Прийняти"), .okName = QStringLiteral("OkBtn"), .okIsDefault = false, .autoDefault = false});
+    ok_ = bottom.ok;
+    cancel_ = bottom.cancel;
+    bottom.row->insertWidget(0, new QLabel(QStringLiteral("№  ")));
+    bottom.row->insertWidget(1, number_);
 
     auto* left = new QVBoxLayout;
     left->addWidget(regionBox_, 2);
@@ -156,7 +144,7 @@ void TOwner_Address_form::buildLayout()
     left->addWidget(cityBox, 4);
     auto* right = new QVBoxLayout;
     right->addWidget(streetBox, 1);
-    right->addLayout(bottom);
+    right->addLayout(bottom.row);
     auto* main = new QHBoxLayout(this);
     main->addLayout(left, 1);
     main->addLayout(right, 1);
@@ -164,7 +152,6 @@ void TOwner_Address_form::buildLayout()
     setWindowState(Qt::WindowMaximized);
 
     connect(ok_, &QPushButton::clicked, this, &TOwner_Address_form::acceptAddress);
-    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     connect(cityCode_, &QLineEdit::textChanged, this, &TOwner_Address_form::cityCodeChanged);
     connect(cityName_, &QLineEdit::textChanged, this, &TOwner_Address_form::cityNameChanged);
     connect(streetCode_, &QLineEdit::textChanged, this, &TOwner_Address_form::streetCodeChanged);

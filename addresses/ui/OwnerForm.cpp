@@ -4,6 +4,7 @@
 #include "addresses/data/DirectoryConventions.h"
 #include "addresses/data/DirectorySearch.h"
 #include "addresses/ui/DirectoryWidgets.h"
+#include "platform/widgets/DialogButtons.h"
 #include "platform/widgets/DialogRunner.h"
 #include "platform/widgets/Navigator.h"
 
@@ -23,14 +24,7 @@ namespace {
 const QString kByCode = QStringLiteral("Owner_Index_CODE");
 const QString kByName = QStringLiteral("Owner_Index_Name");
 
-dataset::DatasetModel::Column column(const char* field, const QString& title, int width)
-{
-    dataset::DatasetModel::Column c;
-    c.field = QString::fromLatin1(field);
-    c.title = title;
-    c.width = width;
-    return c;
-}
+using ui::column;
 
 QLineEdit* newSearchBox(const QString& name, const QString& hint, int width)
 {
@@ -87,22 +81,19 @@ void TOwner_form::buildLayout()
     ui::setBoldColumn(grid_, 0);
     grid_->horizontalHeader()->setStretchLastSection(true);
 
-    ok_ = new QPushButton(QStringLiteral("Прийняти"));
-    ok_->setObjectName(QStringLiteral("OkBtn"));
-    ok_->setAutoDefault(false);
-    cancel_ = new QPushButton(QStringLiteral("Відмінити"));
-    cancel_->setObjectName(QStringLiteral("CancelBtn"));
-    cancel_->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(navigator_);
-    buttons->addStretch();
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel_);
+    const widgets::DialogButtons buttons = widgets::makeDialogButtons(*this, {.okText = QStringLiteral("Прийняти"),
+                                                                              .okName = QStringLiteral("OkBtn"),
+                                                                              .cancelText = QStringLiteral("Відмінити"),
+                                                                              .okIsDefault = false,
+                                                                              .autoDefault = false});
+    ok_ = buttons.ok;
+    cancel_ = buttons.cancel;
+    buttons.row->insertWidget(0, navigator_);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(bar);
     layout->addWidget(grid_, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     resize(820, 520);
 
     connect(kindList_, &QComboBox::activated, this, &TOwner_form::kindChosen);
@@ -111,7 +102,6 @@ void TOwner_form::buildLayout()
     connect(iin_, &QLineEdit::textChanged, this, &TOwner_form::iinChanged);
     connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, this, &TOwner_form::headerClicked);
     connect(ok_, &QPushButton::clicked, this, &TOwner_form::acceptOwner);
-    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 bool TOwner_form::run(int kind, int code)

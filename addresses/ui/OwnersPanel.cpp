@@ -25,21 +25,8 @@ constexpr QAbstractItemView::EditTriggers kTypingEditTriggers = QAbstractItemVie
 } // namespace
 namespace {
 
-dataset::DatasetModel::Column column(const char* field, const QString& title, int width)
-{
-    dataset::DatasetModel::Column c;
-    c.field = QString::fromLatin1(field);
-    c.title = title;
-    c.width = width;
-    return c;
-}
-
-dataset::DatasetModel::Column textColumn(const char* field, const QString& title, int width)
-{
-    dataset::DatasetModel::Column c = column(field, title, width);
-    c.alignment = Qt::AlignLeft | Qt::AlignVCenter;
-    return c;
-}
+using ui::column;
+using ui::textColumn;
 
 const QList<dataset::DatasetModel::Column>& ownerColumns()
 {

@@ -1,6 +1,7 @@
 #include "addresses/ui/SelectUserAddress.h"
 
 #include "addresses/data/DataModuleAddress.h"
+#include "addresses/ui/DirectoryWidgets.h"
 #include "platform/widgets/DialogRunner.h"
 
 #include <QTimer>
@@ -8,16 +9,8 @@
 namespace addresses {
 namespace {
 
-dataset::DatasetModel::Column column(const char* field, const QString& title, int width = 0)
-{
-    dataset::DatasetModel::Column c;
-    c.field = QString::fromLatin1(field);
-    c.title = title;
-    c.width = width;
-    if (c.field == QLatin1String("TYPE_OBJ") || c.field == QLatin1String("FORM_OBJ"))
-        c.alignment = Qt::AlignLeft | Qt::AlignVCenter; // codes shown by name
-    return c;
-}
+using ui::column;
+using ui::textColumn;
 
 QList<dataset::DatasetModel::Column> columnsOf(int kind)
 {
@@ -26,7 +19,8 @@ QList<dataset::DatasetModel::Column> columnsOf(int kind)
     case 6: return {column("CODE", QStringLiteral("Код"), 60), column("NAME", QStringLiteral("ПІБ"))};
     default:
         return {column("CODE", QStringLiteral("Код"), 60), column("NAME", QStringLiteral("Назва"), 220),
-                column("TYPE_OBJ", QStringLiteral("Призначення"), 330), column("FORM_OBJ", QStringLiteral("Вид будівлі"), 200),
+                // codes shown by name
+                textColumn("TYPE_OBJ", QStringLiteral("Призначення"), 330), textColumn("FORM_OBJ", QStringLiteral("Вид будівлі"), 200),
                 column("ANALOG_OBJ", QStringLiteral("Ключеве слово"))};
     }
 }

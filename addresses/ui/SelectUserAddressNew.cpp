@@ -10,22 +10,8 @@
 namespace addresses {
 namespace {
 
-dataset::DatasetModel::Column column(const char* field, const QString& title, int width = 0)
-{
-    dataset::DatasetModel::Column c;
-    c.field = QString::fromLatin1(field);
-    c.title = title;
-    c.width = width;
-    return c;
-}
-
-// A code shown by its name reads as text.
-dataset::DatasetModel::Column nameColumn(const char* field, const QString& title, int width)
-{
-    dataset::DatasetModel::Column c = column(field, title, width);
-    c.alignment = Qt::AlignLeft | Qt::AlignVCenter;
-    return c;
-}
+using ui::column;
+using ui::textColumn;
 
 } // namespace
 
@@ -50,7 +36,7 @@ void Tfrm_select_usesr_address_new::showEvent(QShowEvent* event)
     // The purpose and the kind are shown and chosen by name; the row keeps the codes.
     bindDirectory(&module_.Users_Names_DSet,
                   {column("CODE", QStringLiteral("Код"), 60), column("NAME", QStringLiteral("Назва"), 220),
-                   nameColumn("TYPE_OBJ", QStringLiteral("Призначення"), 330), nameColumn("FORM_OBJ", QStringLiteral("Вид будівлі"), 200),
+                   textColumn("TYPE_OBJ", QStringLiteral("Призначення"), 330), textColumn("FORM_OBJ", QStringLiteral("Вид будівлі"), 200),
                    column("ANALOG_OBJ", QStringLiteral("Ключеве слово"))});
     setEditAllowed(true); // building names can always be edited here
     startSelection();

@@ -4,6 +4,7 @@
 #include "app/shell/ErrorTranslator.h"
 #include "db/connection/DataZnt.h"
 #include "platform/dataset/DatasetError.h"
+#include "platform/widgets/DialogButtons.h"
 #include "platform/widgets/DialogRunner.h"
 #include "platform/widgets/MessageService.h"
 
@@ -25,28 +26,18 @@ TfrmNewCode::TfrmNewCode(db::Tdata_znt_form& znt, QWidget* parent) : QDialog(par
     edit_ = new QLineEdit;
     edit_->setObjectName(QStringLiteral("Edit_NewCode"));
     edit_->setMinimumWidth(220);
-    auto* ok = new QPushButton(QStringLiteral("Прийняти"));
-    ok->setObjectName(QStringLiteral("OkBtn"));
-    auto* cancel = new QPushButton(QStringLiteral("Відміна"));
-    cancel->setObjectName(QStringLiteral("CancelBtn"));
+    const widgets::DialogButtons buttons = widgets::makeDialogButtons(
+        *this, {.okText = QStringLiteral("Прийняти"), .okName = QStringLiteral("OkBtn"), .autoDefault = false});
     auto* checkButton = new QPushButton(QStringLiteral("Перевірити"));
     checkButton->setObjectName(QStringLiteral("CheckBtn"));
-    for (QPushButton* b : {ok, cancel, checkButton})
-        b->setAutoDefault(false);
-    ok->setDefault(true);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(checkButton);
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    checkButton->setAutoDefault(false);
+    buttons.row->insertWidget(0, checkButton);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Вкажіть новий ідентифікатор")));
     layout->addWidget(edit_);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
 
-    connect(ok, &QPushButton::clicked, this, &TfrmNewCode::acceptIdentifier);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(buttons.ok, &QPushButton::clicked, this, &TfrmNewCode::acceptIdentifier);
     connect(checkButton, &QPushButton::clicked, this, &TfrmNewCode::check);
 }
 

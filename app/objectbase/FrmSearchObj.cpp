@@ -6,6 +6,7 @@
 #include "db/connection/DataZnt.h"
 #include "platform/dataset/DatasetError.h"
 #include "platform/fb/Statement.h"
+#include "platform/widgets/DialogButtons.h"
 #include "platform/widgets/MessageService.h"
 
 #include <QCheckBox>
@@ -97,23 +98,14 @@ void TfrmSearchObj::buildLayout()
     addressForm->addRow(QString(), noStreet_);
     tabs_->addTab(byAddress, QStringLiteral("Пошук за адресою"));
 
-    auto* find = new QPushButton(QStringLiteral("Пошук"));
-    find->setObjectName(QStringLiteral("SearchBtn"));
-    auto* cancel = new QPushButton(QStringLiteral("Відміна"));
-    cancel->setObjectName(QStringLiteral("CancelBtn"));
-    find->setAutoDefault(false);
-    cancel->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(find);
-    buttons->addWidget(cancel);
+    const widgets::DialogButtons buttons = widgets::makeDialogButtons(
+        *this, {.okText = QStringLiteral("Пошук"), .okName = QStringLiteral("SearchBtn"), .okIsDefault = false, .autoDefault = false});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs_);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     resize(520, 300);
 
-    connect(find, &QPushButton::clicked, this, &TfrmSearchObj::search);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(buttons.ok, &QPushButton::clicked, this, &TfrmSearchObj::search);
     connect(district_, &QComboBox::currentIndexChanged, this, &TfrmSearchObj::fillSettlements);
     connect(noStreet_, &QCheckBox::toggled, street_, &QLineEdit::setDisabled);
 }

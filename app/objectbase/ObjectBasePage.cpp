@@ -32,6 +32,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <iterator>
+#include <utility>
+
 namespace app {
 namespace {
 
@@ -50,22 +53,7 @@ private:
     ObjectBasePage* page_;
 };
 
-dataset::DatasetModel::Column column(const char* field, const QString& title = {}, int width = 0)
-{
-    dataset::DatasetModel::Column c;
-    c.field = QString::fromLatin1(field);
-    c.title = title;
-    c.width = width;
-    return c;
-}
-
-// The status is a number shown as a word.
-dataset::DatasetModel::Column statusColumn()
-{
-    dataset::DatasetModel::Column c = column("USAGE_FLAG", QStringLiteral("Статус"), 95);
-    c.alignment = Qt::AlignLeft | Qt::AlignVCenter;
-    return c;
-}
+using addresses::ui::column;
 
 QToolButton* toolButton(QToolBar* bar, const QString& name, const QString& caption, QStyle::StandardPixmap icon)
 {
@@ -119,6 +107,17 @@ void ObjectBasePage::setHooks(Hooks hooks)
     updateCommandButtons();
 }
 
+void ObjectBasePage::runHook(Hook hook) const
+{
+    if (hooks_.*hook)
+        (hooks_.*hook)();
+}
+
+void ObjectBasePage::connectHook(QToolButton* button, Hook hook)
+{
+    connect(button, &QToolButton::clicked, this, [this, hook] { runHook(hook); });
+}
+
 // ------------------------------------------------------------------ layout
 
 void ObjectBasePage::buildLayout()
@@ -170,7 +169,8 @@ QWidget* ObjectBasePage::buildListGroup()
     listGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     listBinder_ = new dataset::ui::GridBinder(
         listGrid_, &objects_.Obj_View_Base_DSet,
-        {statusColumn(), column("ID_OBJ", QStringLiteral("Ідентифікатор"), 115),
+        {addresses::ui::textColumn("USAGE_FLAG", QStringLiteral("Статус"), 95), // a number shown as a word
+         column("ID_OBJ", QStringLiteral("Ідентифікатор"), 115),
          column("OBJ_CODE", QStringLiteral("Реєстр.№"), 85), column("INVENT_CODE", QStringLiteral("Інвентарний номер"), 150),
          column("JUST_CODE", QStringLiteral("№ РПВН"), 85), column("CALCULATION_DATE", QStringLiteral("Дата обчислення"), 135),
          column("INVENT_DATE", QStringLiteral("Дата інвентаризації"), 155), column("EXECUTOR_NAME", QStringLiteral("Виконавець"), 200),
@@ -198,13 +198,12 @@ QWidget* ObjectBasePage::buildListGroup()
     layout->addWidget(bar);
     layout->addWidget(listGrid_);
 
-    connect(editButton_, &QToolButton::clicked, this, [this] { if (hooks_.editObject) hooks_.editObject(); });
     connect(searchButton_, &QToolButton::clicked, this, &ObjectBasePage::searchObject);
-    connect(exportButton_, &QToolButton::clicked, this, [this] { if (hooks_.exportObject) hooks_.exportObject(); });
-    connect(importButton_, &QToolButton::clicked, this, [this] { if (hooks_.importObject) hooks_.importObject(); });
-    connect(titleButton_, &QToolButton::clicked, this, [this] { if (hooks_.titlePage) hooks_.titlePage(); });
-    connect(summaryButton_, &QToolButton::clicked, this, [this] { if (hooks_.summaryAct) hooks_.summaryAct(); });
-    connect(summaryByCityButton_, &QToolButton::clicked, this, [this] { if (hooks_.summaryActByCity) hooks_.summaryActByCity(); });
+    const std::pair<QToolButton*, Hook> hooked[] = {
+        {editButton_, &Hooks::editObject}, {exportButton_, &Hooks::exportObject}, {importButton_, &Hooks::importObject},
+        {titleButton_, &Hooks::titlePage}, {summaryButton_, &Hooks::summaryAct}, {summaryByCityButton_, &Hooks::summaryActByCity}};
+    for (const auto& [button, hook] : hooked)
+        connectHook(button, hook);
     connect(&objects_.Obj_View_Base_DSet, &dataset::Dataset::viewReset, this, &ObjectBasePage::updateCommandButtons);
     return listGroup_;
 }
@@ -217,7 +216,7 @@ QWidget* ObjectBasePage::buildEditGroup()
     auto* bar = new QToolBar;
     bar->setObjectName(QStringLiteral("ToolBar_Obj_Edit"));
     QToolButton* lock = toolButton(bar, QStringLiteral("Lock_Obj_Btn"), QStringLiteral("Заблокувати об'єкт"), QStyle::SP_DialogSaveButton);
-    connect(lock, &QToolButton::clicked, this, [this] { if (hooks_.lockObject) hooks_.lockObject(); });
+    connectHook(lock, &Hooks::lockObject);
 
     idEdit_ = lineEdit(QStringLiteral("DBEdit_ID_OBJ"), 120);
     auto* idButton = new QToolButton;
@@ -239,35 +238,38 @@ QWidget* ObjectBasePage::buildEditGroup()
     rebuildPrice_ = lineEdit(QStringLiteral("DBEdit_REBUILD_PRICE_ALL"));
     inventPrice_ = lineEdit(QStringLiteral("DBEdit_INVENT_PRICE_ALL"));
 
-    auto* grid = new QGridLayout;
-    auto label = [](const QString& text) { return new QLabel(text); };
-    auto withButton = [](QLineEdit* edit, QToolButton* button) {
-        auto* row = new QHBoxLayout;
-        row->setSpacing(2);
-        row->addWidget(edit, 1);
-        row->addWidget(button);
-        return row;
+    // Four captioned fields a row; a field with a button has it on its right.
+    struct Cell {
+        QString caption;
+        QLineEdit* edit;
+        QToolButton* button = nullptr;
     };
-    grid->addWidget(label(QStringLiteral("Ідентифікатор")), 0, 0);
-    grid->addLayout(withButton(idEdit_, idButton), 0, 1);
-    grid->addWidget(label(QStringLiteral("Реєстр.№")), 0, 2);
-    grid->addWidget(objCode_, 0, 3);
-    grid->addWidget(label(QStringLiteral("Інвентарний номер")), 0, 4);
-    grid->addWidget(inventCode_, 0, 5);
-    grid->addWidget(label(QStringLiteral("№ РПВН")), 0, 6);
-    grid->addWidget(justCode_, 0, 7);
-    grid->addWidget(label(QStringLiteral("Дата обчислення")), 1, 0);
-    grid->addWidget(calcDate_, 1, 1);
-    grid->addWidget(label(QStringLiteral("Дата інвентаризації")), 1, 2);
-    grid->addWidget(inventDate_, 1, 3);
-    grid->addWidget(label(QStringLiteral("Виконавець")), 1, 4);
-    grid->addWidget(executor_, 1, 5);
-    grid->addWidget(label(QStringLiteral("Перевіряюча особа")), 1, 6);
-    grid->addLayout(withButton(supervisor_, supervisorButton), 1, 7);
-    grid->addWidget(label(QStringLiteral("Вартість заміщення(грн.)")), 2, 0);
-    grid->addWidget(rebuildPrice_, 2, 1);
-    grid->addWidget(label(QStringLiteral("Інвентар. вартість(грн.)")), 2, 2);
-    grid->addWidget(inventPrice_, 2, 3);
+    const Cell cells[] = {{QStringLiteral("Ідентифікатор"), idEdit_, idButton},
+                          {QStringLiteral("Реєстр.№"), objCode_},
+                          {QStringLiteral("Інвентарний номер"), inventCode_},
+                          {QStringLiteral("№ РПВН"), justCode_},
+                          {QStringLiteral("Дата обчислення"), calcDate_},
+                          {QStringLiteral("Дата інвентаризації"), inventDate_},
+                          {QStringLiteral("Виконавець"), executor_},
+                          {QStringLiteral("Перевіряюча особа"), supervisor_, supervisorButton},
+                          {QStringLiteral("Вартість заміщення(грн.)"), rebuildPrice_},
+                          {QStringLiteral("Інвентар. вартість(грн.)"), inventPrice_}};
+    auto* grid = new QGridLayout;
+    for (int i = 0; i < static_cast<int>(std::size(cells)); ++i) {
+        const Cell& cell = cells[i];
+        const int row = i / 4;
+        const int labelColumn = i % 4 * 2;
+        grid->addWidget(new QLabel(cell.caption), row, labelColumn);
+        if (!cell.button) {
+            grid->addWidget(cell.edit, row, labelColumn + 1);
+            continue;
+        }
+        auto* withButton = new QHBoxLayout;
+        withButton->setSpacing(2);
+        withButton->addWidget(cell.edit, 1);
+        withButton->addWidget(cell.button);
+        grid->addLayout(withButton, row, labelColumn + 1);
+    }
     for (int c : {1, 3, 5, 7})
         grid->setColumnStretch(c, 1);
 
@@ -478,41 +480,32 @@ void ObjectBasePage::showTabsFor(Mode mode)
 
 // ------------------------------------------------------------------ modes
 
-void ObjectBasePage::enterView()
+void ObjectBasePage::enterView() { enter(Mode::View); }
+void ObjectBasePage::leaveView() { leave(); }
+void ObjectBasePage::enterEdit() { enter(Mode::Edit); }
+void ObjectBasePage::leaveEdit() { leave(); }
+
+void ObjectBasePage::enter(Mode mode)
 {
     unbindAll();
-    mode_ = Mode::View;
-    listGroup_->setVisible(true);
-    editGroup_->setVisible(false);
-    layout_->setStretch(2, 0); // the list takes the room
-    bindCommon(&objects_.Obj_View_Base_DSet, false);
-    ownersPanel_->showListOwners();
+    mode_ = mode;
+    const bool editing = mode == Mode::Edit;
+    listGroup_->setVisible(!editing);
+    editGroup_->setVisible(editing);
+    // Browsing gives the room to the list, editing to the address and the owners.
+    layout_->setStretch(2, editing ? 1 : 0);
+    bindCommon(editing ? &objects_.Obj_Base_DSet : &objects_.Obj_View_Base_DSet, editing);
+    if (editing) {
+        bindEdited();
+        ownersPanel_->showEditedOwners();
+    } else {
+        ownersPanel_->showListOwners();
+    }
     updateCommandButtons();
-    showTabsFor(Mode::View);
+    showTabsFor(mode);
 }
 
-void ObjectBasePage::leaveView()
-{
-    mode_ = Mode::None;
-    unbindAll();
-    updateCommandButtons();
-}
-
-void ObjectBasePage::enterEdit()
-{
-    unbindAll();
-    mode_ = Mode::Edit;
-    listGroup_->setVisible(false);
-    editGroup_->setVisible(true);
-    layout_->setStretch(2, 1); // the address and the owners take the room
-    bindCommon(&objects_.Obj_Base_DSet, true);
-    bindEdited();
-    ownersPanel_->showEditedOwners();
-    updateCommandButtons();
-    showTabsFor(Mode::Edit);
-}
-
-void ObjectBasePage::leaveEdit()
+void ObjectBasePage::leave()
 {
     mode_ = Mode::None;
     unbindAll();
@@ -545,8 +538,8 @@ void ObjectBasePage::createObject()
     }
     updateCommandButtons();
     // The editor opens the list's current object: only when it is the new one.
-    if (shown && hooks_.editObject)
-        hooks_.editObject();
+    if (shown)
+        runHook(&Hooks::editObject);
 }
 
 void ObjectBasePage::deleteObject()

@@ -73,7 +73,12 @@ public:
 
 private:
     enum class Mode { None, View, Edit };
+    using Hook = std::function<void()> Hooks::*;
 
+    void enter(Mode mode);
+    void leave();
+    void runHook(Hook hook) const; // nothing without the hook
+    void connectHook(QToolButton* button, Hook hook);
     void buildLayout();
     QWidget* buildListGroup();
     QWidget* buildEditGroup();

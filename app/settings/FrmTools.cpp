@@ -1,6 +1,7 @@
 #include "app/settings/FrmTools.h"
 
 #include "db/connection/DataZnt.h"
+#include "platform/widgets/DialogButtons.h"
 #include "platform/widgets/DialogRunner.h"
 #include "platform/widgets/MessageService.h"
 
@@ -105,21 +106,13 @@ Tfrm_tools::Tfrm_tools(db::Tdata_znt_form& znt, sys::DefaultSettingsFile file, Q
     view->addStretch();
     tabs_->addTab(viewTab, QStringLiteral("Інтерфейс"));
 
-    auto* ok = new QPushButton(QStringLiteral("Прийняти"));
-    ok->setObjectName(QStringLiteral("OkBtn"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Відміна"));
-    cancel->setObjectName(QStringLiteral("CancelBtn"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    const widgets::DialogButtons buttons =
+        widgets::makeDialogButtons(*this, {.okText = QStringLiteral("Прийняти"), .okName = QStringLiteral("OkBtn")});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs_);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     setMinimumSize(660, 380);
-    connect(ok, &QPushButton::clicked, this, &Tfrm_tools::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(buttons.ok, &QPushButton::clicked, this, &Tfrm_tools::accept);
     connect(names_, &QButtonGroup::idClicked, this, [this](int id) { values_.USE_TYPE_NAME = id; });
 }
 

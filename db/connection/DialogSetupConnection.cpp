@@ -1,6 +1,7 @@
 #include "db/connection/DialogSetupConnection.h"
 
 #include "db/connection/DataZnt.h"
+#include "platform/widgets/DialogButtons.h"
 #include "platform/widgets/MessageService.h"
 
 #include <QDialogButtonBox>
@@ -74,35 +75,26 @@ TDialogSetupConnection::TDialogSetupConnection(Tdata_znt_form& znt, QWidget* par
     form->addRow(QStringLiteral("Ім'я користувача"), userEdit_);
     form->addRow(QStringLiteral("Пароль"), passwordEdit_);
 
-    auto* okBtn = new QPushButton(QStringLiteral("OK"));
-    okBtn->setObjectName(QStringLiteral("OKBtn"));
-    okBtn->setDefault(true);
-    auto* cancelBtn = new QPushButton(QStringLiteral("Відміна"));
-    cancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    const widgets::DialogButtons buttons = widgets::makeDialogButtons(*this, {.okText = QStringLiteral("OK")});
     auto* helpBtn = new QPushButton(QStringLiteral("Довідка"));
     helpBtn->setObjectName(QStringLiteral("HelpBtn"));
     helpBtn->setEnabled(false);
     auto* testBtn = new QPushButton(QStringLiteral("Тест"));
     testBtn->setObjectName(QStringLiteral("TestBtn"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(testBtn);
-    buttons->addStretch();
-    buttons->addWidget(okBtn);
-    buttons->addWidget(cancelBtn);
-    buttons->addWidget(helpBtn);
+    buttons.row->insertWidget(0, testBtn);
+    buttons.row->addWidget(helpBtn);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(serverBox);
     layout->addLayout(form);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     setMinimumWidth(480);
 
     connect(localServer_, &QRadioButton::toggled, this, &TDialogSetupConnection::updateServerControls);
     connect(remoteServer_, &QRadioButton::toggled, this, &TDialogSetupConnection::updateServerControls);
     connect(browseBtn_, &QPushButton::clicked, this, &TDialogSetupConnection::browse);
     connect(testBtn, &QPushButton::clicked, this, &TDialogSetupConnection::onTest);
-    connect(okBtn, &QPushButton::clicked, this, &TDialogSetupConnection::onOk);
-    connect(cancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(buttons.ok, &QPushButton::clicked, this, &TDialogSetupConnection::onOk);
 
     chooseFile_ = [this](const QString& folder) { return chooseDatabaseFile(this, folder); };
 }

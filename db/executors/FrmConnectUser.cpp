@@ -1,6 +1,7 @@
 #include "db/executors/FrmConnectUser.h"
 
 #include "addresses/data/DataModuleAddress.h"
+#include "platform/widgets/DialogButtons.h"
 #include "platform/widgets/MessageService.h"
 
 #include <QComboBox>
@@ -26,24 +27,15 @@ TfrmConnectUser::TfrmConnectUser(addresses::Tdata_module_address_obj_form& modul
     password_ = new QLineEdit;
     password_->setObjectName(QStringLiteral("EditPassword"));
     password_->setEchoMode(QLineEdit::Password);
-    auto* yes = new QPushButton(QStringLiteral("Так"));
-    yes->setObjectName(QStringLiteral("YesBtn"));
-    yes->setAutoDefault(false);
-    auto* cancel = new QPushButton(QStringLiteral("Відміна"));
-    cancel->setObjectName(QStringLiteral("CancelBtn"));
-    cancel->setAutoDefault(false);
+    const widgets::DialogButtons buttons = widgets::makeDialogButtons(
+        *this, {.okName = QStringLiteral("YesBtn"), .okIsDefault = false, .autoDefault = false});
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Виконавець"), executors_);
     form->addRow(QStringLiteral("Пароль"), password_);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(yes);
-    buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(buttons);
-    connect(yes, &QPushButton::clicked, this, &TfrmConnectUser::onYes);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addLayout(buttons.row);
+    connect(buttons.ok, &QPushButton::clicked, this, &TfrmConnectUser::onYes);
     // Enter in the list or the password presses "Так".
     executors_->installEventFilter(this);
     password_->installEventFilter(this);

@@ -2,6 +2,8 @@
 
 #include "platform/widgets/HeadlessGuard.h"
 
+#include <utility>
+
 namespace widgets {
 
 int QtDialogRunner::exec(QDialog& dialog)
@@ -26,9 +28,7 @@ DialogRunner& dialogRunner()
 
 DialogRunner* setDialogRunner(DialogRunner* runner)
 {
-    DialogRunner* previous = g_installed;
-    g_installed = runner;
-    return previous;
+    return std::exchange(g_installed, runner);
 }
 
 int execDialog(QDialog& dialog)

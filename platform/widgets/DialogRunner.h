@@ -2,6 +2,8 @@
 // Modal dialogs are run through execDialog() instead of QDialog::exec(), so
 // that tests can stand in for the person in front of the screen.
 
+#include "platform/widgets/ScopedInstall.h"
+
 #include <QDialog>
 
 namespace widgets {
@@ -29,18 +31,7 @@ DialogRunner* setDialogRunner(DialogRunner* runner);
 // dialogRunner().exec(dialog)
 int execDialog(QDialog& dialog);
 
-class ScopedDialogRunner {
-public:
-    explicit ScopedDialogRunner(DialogRunner& runner)
-        : m_previous(setDialogRunner(&runner))
-    {
-    }
-    ~ScopedDialogRunner() { setDialogRunner(m_previous); }
-    ScopedDialogRunner(const ScopedDialogRunner&) = delete;
-    ScopedDialogRunner& operator=(const ScopedDialogRunner&) = delete;
-
-private:
-    DialogRunner* m_previous;
-};
+// Installs a runner for the lifetime of a scope.
+using ScopedDialogRunner = ScopedInstall<DialogRunner, &setDialogRunner>;
 
 } // namespace widgets

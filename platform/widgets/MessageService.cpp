@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <utility>
+
 namespace widgets {
 
 QString Message::fullText() const
@@ -60,9 +62,7 @@ MessageService& messages()
 
 MessageService* setMessageService(MessageService* service)
 {
-    MessageService* previous = g_installed;
-    g_installed = service;
-    return previous;
+    return std::exchange(g_installed, service);
 }
 
 } // namespace widgets

@@ -3,6 +3,8 @@
 // (error), warning, information and confirmation, plus the beep. The program
 // installs the real service at start; tests install a scripted one.
 
+#include "platform/widgets/ScopedInstall.h"
+
 #include <QList>
 #include <QString>
 
@@ -58,18 +60,6 @@ MessageService& messages();
 MessageService* setMessageService(MessageService* service);
 
 // Installs a service for the lifetime of a scope.
-class ScopedMessageService {
-public:
-    explicit ScopedMessageService(MessageService& service)
-        : m_previous(setMessageService(&service))
-    {
-    }
-    ~ScopedMessageService() { setMessageService(m_previous); }
-    ScopedMessageService(const ScopedMessageService&) = delete;
-    ScopedMessageService& operator=(const ScopedMessageService&) = delete;
-
-private:
-    MessageService* m_previous;
-};
+using ScopedMessageService = ScopedInstall<MessageService, &setMessageService>;
 
 } // namespace widgets

@@ -2,6 +2,7 @@
 
 #include "db/connection/DataZnt.h"
 #include "platform/dataset/Dataset.h"
+#include "platform/widgets/DialogButtons.h"
 #include "platform/widgets/DialogRunner.h"
 #include "platform/widgets/MessageService.h"
 #include "reference/data/DataNdi.h"
@@ -37,23 +38,15 @@ TForm_NDI_setMainFilter::TForm_NDI_setMainFilter(Tdata_ndi_form& ndi, QWidget* p
         boxes_[std::size_t(i)] = box;
     }
 
-    okButton_ = new QPushButton(QStringLiteral("OK"), this);
-    okButton_->setObjectName(QStringLiteral("OKBtn"));
-    okButton_->setDefault(true);
+    const widgets::DialogButtons buttons = widgets::makeDialogButtons(*this, {.okText = QStringLiteral("OK")});
+    okButton_ = buttons.ok;
+    cancelButton_ = buttons.cancel;
     connect(okButton_, &QPushButton::clicked, this, &TForm_NDI_setMainFilter::OKBtnClick);
-    cancelButton_ = new QPushButton(QStringLiteral("Відміна"), this);
-    cancelButton_->setObjectName(QStringLiteral("CancelBtn"));
-    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(okButton_);
-    buttons->addWidget(cancelButton_);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(allBox_);
     layout->addWidget(group);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
 }
 
 bool TForm_NDI_setMainFilter::Execute()

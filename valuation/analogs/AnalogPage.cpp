@@ -68,6 +68,16 @@ QTableView* readOnlyGrid(dataset::Dataset* ds, QList<Column> columns, const QStr
     return grid;
 }
 
+// A folding box around one grid, named GroupBox_Obj_<part>.
+widgets::CollapsibleGroupBox* foldingBox(const QString& title, const QString& part, QTableView* grid)
+{
+    auto* box = new widgets::CollapsibleGroupBox(title);
+    box->setObjectName(QStringLiteral("GroupBox_Obj_") + part);
+    auto* inner = new QVBoxLayout(box);
+    inner->addWidget(grid);
+    return box;
+}
+
 } // namespace
 
 AnalogPage::AnalogPage(AnalogSelection& selection, Tdata_obj_form& obj, QWidget* parent)
@@ -168,35 +178,26 @@ QWidget* AnalogPage::buildElements()
     for (int g = 0; g < 13; ++g) {
         const auto i = static_cast<std::size_t>(g);
         const QString part = QString::fromLatin1(kGroupNames[g]);
-        auto* box = new widgets::CollapsibleGroupBox(selection_.analogGroupCaption(g));
-        box->setObjectName(QStringLiteral("GroupBox_Obj_") + part);
-        auto* inner = new QVBoxLayout(box);
         QTableView* grid = readOnlyGrid(ndi->groupDatasets()[i], elementColumns,
                                         QStringLiteral("DBGrid_Obj_") + part, names);
         grid->setMinimumHeight(110);
-        inner->addWidget(grid);
-        boxes_[i] = box;
+        boxes_[i] = foldingBox(selection_.analogGroupCaption(g), part, grid);
         groupGrids_[i] = grid;
-        column_->addWidget(box);
+        column_->addWidget(boxes_[i]);
     }
-    auto* notes = new widgets::CollapsibleGroupBox(QStringLiteral("Примітки"));
-    notes->setObjectName(QStringLiteral("GroupBox_Obj_Notes"));
-    auto* notesLayout = new QVBoxLayout(notes);
-    notesLayout->addWidget(readOnlyGrid(ndi->Notes_DataSet,
-                                        {column("CODE", "Код", 90), column("NAME_FULL", "Назва", 320),
-                                         column("NAME_SHORT", "Назва", 200), column("PERCENTAGE", "Питома вага(%)", 110)},
-                                        QStringLiteral("DBGrid_Obj_Notes"), names));
-    column_->addWidget(notes);
-    auto* adds = new widgets::CollapsibleGroupBox(QStringLiteral("У тому числі"));
-    adds->setObjectName(QStringLiteral("GroupBox_Obj_Additionals"));
-    auto* addsLayout = new QVBoxLayout(adds);
-    addsLayout->addWidget(readOnlyGrid(ndi->Additionals_DataSet,
-                                       {column("NAME_FULL", "Назва", 200), column("NAME_SHORT", "Назва", 140),
-                                        column("VOLUME", "Об'єм(м3)", 80), column("PERIMETER", "Периметр(м)", 80),
-                                        column("AREA", "Площа(м2)", 80), column("FLOORS_NUMBER", "Кількість поверхів", 110),
-                                        column("HEIGHT", "Висота(м)", 70), column("PERIMETER_TO_AREA", "P/S", 60)},
-                                       QStringLiteral("DBGrid_Obj_Additionals"), names));
-    column_->addWidget(adds);
+    column_->addWidget(foldingBox(QStringLiteral("Примітки"), QStringLiteral("Notes"),
+                                  readOnlyGrid(ndi->Notes_DataSet,
+                                               {column("CODE", "Код", 90), column("NAME_FULL", "Назва", 320),
+                                                column("NAME_SHORT", "Назва", 200), column("PERCENTAGE", "Питома вага(%)", 110)},
+                                               QStringLiteral("DBGrid_Obj_Notes"), names)));
+    column_->addWidget(foldingBox(
+        QStringLiteral("У тому числі"), QStringLiteral("Additionals"),
+        readOnlyGrid(ndi->Additionals_DataSet,
+                     {column("NAME_FULL", "Назва", 200), column("NAME_SHORT", "Назва", 140), column("VOLUME", "Об'єм(м3)", 80),
+                      column("PERIMETER", "Периметр(м)", 80), column("AREA", "Площа(м2)", 80),
+                      column("FLOORS_NUMBER", "Кількість поверхів", 110), column("HEIGHT", "Висота(м)", 70),
+                      column("PERIMETER_TO_AREA", "P/S", 60)},
+                     QStringLiteral("DBGrid_Obj_Additionals"), names)));
     column_->addStretch();
     scroll->setWidget(content);
     return scroll;

@@ -1,6 +1,7 @@
 #include "valuate_output.h"
 
 #include <optional>
+#include <utility>
 
 #include <QJsonArray>
 #include <QJsonValue>
@@ -8,70 +9,93 @@
 namespace valuate {
 namespace {
 
-QJsonValue Json(const std::optional<double>& value) {
+template <typename T>
+QJsonValue Json(const std::optional<T>& value) {
   return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
 }
 
-QJsonValue Json(const std::optional<int>& value) {
-  return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
+// A figure of a record written under its database name.
+template <typename Record>
+using DoubleFigure = std::pair<const char*, std::optional<double> Record::*>;
+template <typename Record>
+using IntFigure = std::pair<const char*, std::optional<int> Record::*>;
+
+template <typename Record, typename Figures>
+void WriteFigures(QJsonObject& json, const Record& record, const Figures& figures) {
+  for (const auto& [name, member] : figures) json[QLatin1String(name)] = Json(record.*member);
 }
 
-void WriteLetter(QJsonObject& json, const valuation::LetterRecord& letter,
-                 const std::optional<double>& deval_koeff) {
-  json[QStringLiteral("AREA_ALL")] = Json(letter.AREA_ALL);
-  json[QStringLiteral("PS")] = Json(letter.PS);
-  json[QStringLiteral("N")] = Json(letter.N);
-  json[QStringLiteral("H")] = Json(letter.H);
-  json[QStringLiteral("H_F")] = Json(letter.H_F);
-  json[QStringLiteral("K")] = Json(letter.K);
-  json[QStringLiteral("A")] = Json(letter.A);
-  json[QStringLiteral("DEVAL_CODE")] = Json(letter.DEVAL_CODE);
-  json[QStringLiteral("DEVAL_KOEFF")] = Json(deval_koeff);
-  json[QStringLiteral("CALC_KOEFF")] = Json(letter.CALC_KOEFF);
-  json[QStringLiteral("SUM_KOEFF")] = Json(letter.SUM_KOEFF);
-  json[QStringLiteral("CALC_PRICE")] = Json(letter.CALC_PRICE);
-  json[QStringLiteral("REBUILD_PRICE")] = Json(letter.REBUILD_PRICE);
-  json[QStringLiteral("WEAR_PERCENTAGE")] = Json(letter.WEAR_PERCENTAGE);
-  json[QStringLiteral("INVENT_PRICE")] = Json(letter.INVENT_PRICE);
-  // Posting the letter wrote the defaults of these choices.
-  json[QStringLiteral("BUILD_TYPE")] = Json(letter.BUILD_TYPE);
-  json[QStringLiteral("DECORATIONS")] = Json(letter.DECORATIONS);
-  json[QStringLiteral("MATERIAL_OBJ")] = Json(letter.MATERIAL_OBJ);
-}
+using valuation::ElementRow;
+using valuation::LetterRecord;
+using valuation::ObjectRecord;
 
-void WriteElement(QJsonObject& json, const valuation::ElementRow& row) {
-  json[QStringLiteral("PERCENTAGE_NEW")] = Json(row.PERCENTAGE_NEW);
-  json[QStringLiteral("PERCENTAGE_ADD")] = Json(row.PERCENTAGE_ADD);
-  json[QStringLiteral("WEAR_PERCENTAGE_RES")] = Json(row.WEAR_PERCENTAGE_RES);
+const DoubleFigure<LetterRecord> kLetterFigures[] = {
+    {"AREA_ALL", &LetterRecord::AREA_ALL},
+    {"PS", &LetterRecord::PS},
+    {"N", &LetterRecord::N},
+    {"H", &LetterRecord::H},
+    {"H_F", &LetterRecord::H_F},
+    {"K", &LetterRecord::K},
+    {"A", &LetterRecord::A},
+    {"CALC_KOEFF", &LetterRecord::CALC_KOEFF},
+    {"SUM_KOEFF", &LetterRecord::SUM_KOEFF},
+    {"CALC_PRICE", &LetterRecord::CALC_PRICE},
+    {"REBUILD_PRICE", &LetterRecord::REBUILD_PRICE},
+    {"WEAR_PERCENTAGE", &LetterRecord::WEAR_PERCENTAGE},
+    {"INVENT_PRICE", &LetterRecord::INVENT_PRICE},
+};
+
+// Posting the letter wrote the defaults of the three choices.
+const IntFigure<LetterRecord> kLetterCodes[] = {
+    {"DEVAL_CODE", &LetterRecord::DEVAL_CODE},
+    {"BUILD_TYPE", &LetterRecord::BUILD_TYPE},
+    {"DECORATIONS", &LetterRecord::DECORATIONS},
+    {"MATERIAL_OBJ", &LetterRecord::MATERIAL_OBJ},
+};
+
+const DoubleFigure<ElementRow> kElementFigures[] = {
+    {"PERCENTAGE_NEW", &ElementRow::PERCENTAGE_NEW},
+    {"PERCENTAGE_ADD", &ElementRow::PERCENTAGE_ADD},
+    {"WEAR_PERCENTAGE_RES", &ElementRow::WEAR_PERCENTAGE_RES},
+};
+
+const DoubleFigure<ObjectRecord> kObjectFigures[] = {
+    {"REBUILD_PRICE_MAIN", &ObjectRecord::REBUILD_PRICE_MAIN},
+    {"INVENT_PRICE_MAIN", &ObjectRecord::INVENT_PRICE_MAIN},
+    {"REBUILD_PRICE_ALL", &ObjectRecord::REBUILD_PRICE_ALL},
+    {"INVENT_PRICE_ALL", &ObjectRecord::INVENT_PRICE_ALL},
+};
+
+// Lets write(item, index) change each object of the array parent[key] in
+// place; an absent or empty array stays as it was.
+template <typename Write>
+void UpdateEach(QJsonObject& parent, const QString& key, Write write) {
+  QJsonArray array = parent.value(key).toArray();
+  for (qsizetype i = 0; i < array.size(); ++i) {
+    QJsonObject item = array.at(i).toObject();
+    write(item, i);
+    array[i] = item;
+  }
+  if (!array.isEmpty()) parent[key] = array;
 }
 
 void WriteLetters(QJsonObject& document, const ValuateInput& input, const ValuateResult& result) {
-  QJsonArray letters = document.value(QStringLiteral("letters")).toArray();
-  for (qsizetype i = 0; i < letters.size(); ++i) {
+  UpdateEach(document, QStringLiteral("letters"), [&](QJsonObject& letter, qsizetype i) {
     const int index = static_cast<int>(i);
-    QJsonObject letter = letters.at(i).toObject();
-    WriteLetter(letter, result.session.Letter(index), result.session.DevalKoeff(index));
-    QJsonArray elements = letter.value(QStringLiteral("elements")).toArray();
-    for (qsizetype e = 0; e < elements.size(); ++e) {
+    WriteFigures(letter, result.session.Letter(index), kLetterFigures);
+    WriteFigures(letter, result.session.Letter(index), kLetterCodes);
+    letter[QStringLiteral("DEVAL_KOEFF")] = Json(result.session.DevalKoeff(index));
+    UpdateEach(letter, QStringLiteral("elements"), [&](QJsonObject& element_json, qsizetype e) {
       const ElementInput& element = input.letters[i].elements[e];
-      const valuation::ElementRow* row =
-          result.session.FindElement(index, {element.group, *element.row.CONSTR_CODE});
-      QJsonObject element_json = elements.at(e).toObject();
-      if (row != nullptr) WriteElement(element_json, *row);
-      elements[e] = element_json;
-    }
-    if (!elements.isEmpty()) letter[QStringLiteral("elements")] = elements;
-    letters[i] = letter;
-  }
-  if (!letters.isEmpty()) document[QStringLiteral("letters")] = letters;
+      const ElementRow* row = result.session.FindElement(index, {element.group, *element.row.CONSTR_CODE});
+      if (row != nullptr) WriteFigures(element_json, *row, kElementFigures);
+    });
+  });
 }
 
-void WriteObject(QJsonObject& document, const valuation::ObjectRecord& object) {
+void WriteObject(QJsonObject& document, const ObjectRecord& object) {
   QJsonObject json = document.value(QStringLiteral("object")).toObject();
-  json[QStringLiteral("REBUILD_PRICE_MAIN")] = Json(object.REBUILD_PRICE_MAIN);
-  json[QStringLiteral("INVENT_PRICE_MAIN")] = Json(object.INVENT_PRICE_MAIN);
-  json[QStringLiteral("REBUILD_PRICE_ALL")] = Json(object.REBUILD_PRICE_ALL);
-  json[QStringLiteral("INVENT_PRICE_ALL")] = Json(object.INVENT_PRICE_ALL);
+  WriteFigures(json, object, kObjectFigures);
   document[QStringLiteral("object")] = json;
 }
 
@@ -87,19 +111,10 @@ void WritePoint(QJsonObject& json, const PointResult& point) {
 }
 
 void WriteTables(QJsonObject& document, const ValuateResult& result) {
-  QJsonArray tables = document.value(QStringLiteral("tables")).toArray();
-  for (qsizetype t = 0; t < tables.size(); ++t) {
-    QJsonObject table = tables.at(t).toObject();
-    QJsonArray points = table.value(QStringLiteral("points")).toArray();
-    for (qsizetype p = 0; p < points.size(); ++p) {
-      QJsonObject point = points.at(p).toObject();
-      WritePoint(point, result.points[t][p]);
-      points[p] = point;
-    }
-    if (!points.isEmpty()) table[QStringLiteral("points")] = points;
-    tables[t] = table;
-  }
-  if (!tables.isEmpty()) document[QStringLiteral("tables")] = tables;
+  UpdateEach(document, QStringLiteral("tables"), [&](QJsonObject& table, qsizetype t) {
+    UpdateEach(table, QStringLiteral("points"),
+               [&](QJsonObject& point, qsizetype p) { WritePoint(point, result.points[t][p]); });
+  });
 }
 
 }  // namespace

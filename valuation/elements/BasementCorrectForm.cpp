@@ -2,9 +2,9 @@
 
 #include "db/connection/DataZnt.h"
 #include "platform/dataset/Format.h"
+#include "platform/widgets/DialogButtons.h"
 #include "valuation/elements/DialogResults.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,19 +22,12 @@ TBasement_Correct_Form::TBasement_Correct_Form(QWidget* parent)
     entry_ = new QLineEdit;
     entry_->setObjectName(QStringLiteral("Edit_Area"));
     layout->addWidget(entry_);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    ok_ = new QPushButton(QStringLiteral("Так"));
-    ok_->setObjectName(QStringLiteral("OKBtn"));
-    ok_->setDefault(true);
-    cancel_ = new QPushButton(QStringLiteral("Відміна"));
-    cancel_->setObjectName(QStringLiteral("CancelBtn"));
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel_);
-    layout->addLayout(buttons);
+    const widgets::DialogButtons buttons = widgets::makeDialogButtons(*this);
+    ok_ = buttons.ok;
+    cancel_ = buttons.cancel;
+    layout->addLayout(buttons.row);
     connect(ok_, &QPushButton::clicked, this, &TBasement_Correct_Form::OkBtnClick);
     connect(entry_, &QLineEdit::returnPressed, this, &TBasement_Correct_Form::OkBtnClick);
-    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TBasement_Correct_Form::prepare(double area)

@@ -7,6 +7,7 @@
 #include "platform/dataset/ui/GridBinder.h"
 #include "platform/dataset/ui/UiErrors.h"
 #include "platform/sys/DefaultSettings.h"
+#include "platform/widgets/DialogButtons.h"
 #include "platform/widgets/DialogRunner.h"
 #include "platform/widgets/MessageService.h"
 #include "platform/widgets/Navigator.h"
@@ -18,7 +19,6 @@
 #include "valuation/rules/corrections.h"
 #include "valuation/rules/element_groups.h"
 
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QShowEvent>
@@ -57,18 +57,12 @@ TConstr_Perc_Form::TConstr_Perc_Form(Tdata_obj_form& obj, TFormSelectConstrElems
     grid_->setObjectName(QStringLiteral("DBGrid_Percents"));
     grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 8);
     layout->addWidget(grid_, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    ok_ = new QPushButton(QStringLiteral("Так"));
-    ok_->setObjectName(QStringLiteral("OKBtn"));
-    cancel_ = new QPushButton(QStringLiteral("Відміна"));
-    cancel_->setObjectName(QStringLiteral("CancelBtn"));
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel_);
-    layout->addLayout(buttons);
+    const widgets::DialogButtons buttons = widgets::makeDialogButtons(*this, {.okIsDefault = false});
+    ok_ = buttons.ok;
+    cancel_ = buttons.cancel;
+    layout->addLayout(buttons.row);
     connect(ok_, &QPushButton::clicked, this,
             [this] { dataset::ui::runGuarded([this] { OkBtnClick(); }, dataset::ui::defaultErrorHandler()); });
-    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     resize(760, 420);
 }
 

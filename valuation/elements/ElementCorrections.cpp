@@ -50,6 +50,23 @@ void writeRow(Dataset& ds, const ElementColumns& columns, const ElementRow& befo
     columns.writeChanges(ds, before, after);
 }
 
+// The current row put in edit for the rules: its values before, and the
+// copy the rules change and write() then writes.
+struct RowEdit {
+    explicit RowEdit(Dataset& dataset) : ds(dataset)
+    {
+        columns.resolve(ds);
+        ds.edit();
+        before = columns.read(ds.currentRow());
+        after = before;
+    }
+    void write() const { writeRow(ds, columns, before, after); }
+
+    Dataset& ds;
+    ElementColumns columns;
+    ElementRow before, after;
+};
+
 void setText(Dataset& ds, const char* field, const QString& value)
 {
     dataset::ReactionsHold hold(ds, {Event::FieldChange});
@@ -173,14 +190,11 @@ std::optional<double> ElementCorrections::askQuantity(const QString& unitName)
 void ElementCorrections::writeChosenElement(Dataset& ds, int group, const ChosenElement& chosen)
 {
     const LetterRecord l = letter();
-    ElementColumns columns;
-    columns.resolve(ds);
 
     if (group == kGroupAdditionalEquipment) {
         // The chosen "price" is a specific weight in percent in this class.
-        ds.edit();
-        const ElementRow before = columns.read(ds.currentRow());
-        ElementRow after = before;
+        RowEdit row(ds);
+        ElementRow& after = row.after;
         after.CONSTR_CODE = chosen.constrCode;
         after.PERCENTAGE_OLD = chosen.price;
         SetUserKoeff(after, group, 1.0, l.BASEMENT_HEIGHT);
@@ -188,7 +202,7 @@ void ElementCorrections::writeChosenElement(Dataset& ds, int group, const Chosen
         after.PERCENTAGE_NEW = chosen.price;
         SetWear(after, l.WEAR_PERCENTAGE);
         after.UNITARY_PRICE = Num(after.PRICE_OLD) * Num(after.KOEFF);
-        writeRow(ds, columns, before, after);
+        row.write();
         setText(ds, "NAME_FULL", chosen.nameFull);
         setText(ds, "NAME_SHORT", chosen.nameShort);
         setText(ds, "CODE", chosen.code);
@@ -209,9 +223,8 @@ void ElementCorrections::writeChosenElement(Dataset& ds, int group, const Chosen
         stop(kNoAnalogUnitCostText);
         return;
     }
-    ds.edit();
-    const ElementRow before = columns.read(ds.currentRow());
-    ElementRow after = before;
+    RowEdit row(ds);
+    ElementRow& after = row.after;
     std::optional<double> quantity;
     if (added) {
         // Cancel leaves the row in edit with nothing written.
@@ -228,7 +241,7 @@ void ElementCorrections::writeChosenElement(Dataset& ds, int group, const Chosen
         stop(kNoAnalogUnitCostText);
         return;
     }
-    writeRow(ds, columns, before, after);
+    row.write();
     setText(ds, "NAME_FULL", chosen.nameFull);
     setText(ds, "NAME_SHORT", chosen.nameShort);
     setText(ds, "CODE", chosen.code);
@@ -255,12 +268,8 @@ bool ElementCorrections::chooseFacing(int group)
     if (widgets::execDialog(*facing_) != QDialog::Accepted) return false;
     const TfrmSelectFacing::Facing& chosen = facing_->result();
     const LetterRecord l = letter();
-    ElementColumns columns;
-    columns.resolve(ds);
-    ds.edit();
-    const ElementRow before = columns.read(ds.currentRow());
-    ElementRow after = before;
-    if (!ApplyFacing(after, group, chosen.price, l.BASEMENT_HEIGHT)) {
+    RowEdit row(ds);
+    if (!ApplyFacing(row.after, group, chosen.price, l.BASEMENT_HEIGHT)) {
         stop(kNoAnalogUnitCostText);
         return false;
     }
@@ -270,7 +279,7 @@ bool ElementCorrections::chooseFacing(int group)
         ds.field(QStringLiteral("FACING_NAME_FULL")).setValue(chosen.nameFull);
         ds.field(QStringLiteral("FACING_NAME_SHORT")).setValue(chosen.nameShort);
     }
-    writeRow(ds, columns, before, after);
+    row.write();
     return true;
 }
 
@@ -289,11 +298,8 @@ void ElementCorrections::DBGrid_Obj_Calc_EngeEditButtonClick()
     if (widgets::execDialog(*engineering_) != QDialog::Accepted) return;
     const TfrmEngineeringServ::Item& chosen = engineering_->result();
     const LetterRecord l = letter();
-    ElementColumns columns;
-    columns.resolve(ds);
-    ds.edit();
-    const ElementRow before = columns.read(ds.currentRow());
-    ElementRow after = before;
+    RowEdit row(ds);
+    ElementRow& after = row.after;
     after.CONSTR_CODE = chosen.constrCode;
     after.PERCENTAGE_OLD = chosen.workPercentage;
     SetKoeff(after, 1.0);
@@ -302,7 +308,7 @@ void ElementCorrections::DBGrid_Obj_Calc_EngeEditButtonClick()
     after.UNITARY_PRICE = Num(after.KOEFF) * Num(after.PRICE_OLD);
     setText(ds, "NAME_FULL", chosen.nameFull);
     setText(ds, "NAME_SHORT", chosen.nameShort);
-    writeRow(ds, columns, before, after);
+    row.write();
     setText(ds, "CODE", chosen.code);
 }
 

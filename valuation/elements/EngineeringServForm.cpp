@@ -2,48 +2,19 @@
 
 #include "db/connection/DataZnt.h"
 #include "platform/dataset/DatasetModel.h"
-#include "platform/dataset/ui/GridBinder.h"
+#include "platform/widgets/DialogButtons.h"
 #include "reference/ui/NameColumns.h"
 #include "valuation/data/RowRecords.h"
 #include "valuation/elements/DataSelEng.h"
+#include "valuation/elements/ListGrid.h"
 
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTableView>
 #include <QVBoxLayout>
 
 namespace valuation {
-namespace {
-
-using Column = dataset::DatasetModel::Column;
-
-Column readOnly(const char* field, const char* title, int width)
-{
-    Column c;
-    c.field = QString::fromLatin1(field);
-    c.title = QString::fromUtf8(title);
-    c.width = width;
-    c.readOnly = true;
-    return c;
-}
-
-QTableView* listGrid(dataset::Dataset& ds, const QList<Column>& columns, const QString& name, int useTypeName)
-{
-    auto* grid = new QTableView;
-    grid->setObjectName(name);
-    auto* binder = new dataset::ui::GridBinder(grid, &ds, columns, true);
-    binder->model()->setReadOnly(true);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
-    QObject::connect(binder->model(), &QAbstractItemModel::modelReset, grid,
-                     [grid, useTypeName] { reference::ChangeLengthName(*grid, useTypeName); });
-    return grid;
-}
-
-} // namespace
 
 TfrmEngineeringServ::TfrmEngineeringServ(Tfrm_data_sel_eng& data, int useTypeName, QWidget* parent)
     : QDialog(parent), data_(data), useTypeName_(useTypeName)
@@ -53,31 +24,25 @@ TfrmEngineeringServ::TfrmEngineeringServ(Tfrm_data_sel_eng& data, int useTypeNam
     auto* layout = new QVBoxLayout(this);
     auto* groups = new QGroupBox(QStringLiteral("Групи конструктивних елементів"));
     auto* groupsLayout = new QVBoxLayout(groups);
-    groupGrid_ = listGrid(data_.cds_group_eng,
-                          {readOnly("CODE", "Код", 90), readOnly("NAME_FULL", "Назва", 420), readOnly("NAME_SHORT", "Назва", 260)},
-                          QStringLiteral("DBGrid_Groups"), useTypeName_);
+    const auto nameSetting = [this] { return useTypeName_; };
+    const QList<dataset::DatasetModel::Column> codeAndNames = {readOnlyColumn("CODE", QStringLiteral("Код"), 90),
+                                                               readOnlyColumn("NAME_FULL", QStringLiteral("Назва"), 420),
+                                                               readOnlyColumn("NAME_SHORT", QStringLiteral("Назва"), 260)};
+    groupGrid_ = readOnlyListGrid(data_.cds_group_eng, codeAndNames, QStringLiteral("DBGrid_Groups"), nameSetting);
     groupsLayout->addWidget(groupGrid_);
     layout->addWidget(groups, 1);
     auto* items = new QGroupBox(QStringLiteral("Вкажіть конструктивний елементї"));
     auto* itemsLayout = new QVBoxLayout(items);
-    itemGrid_ = listGrid(data_.cds_items_eng,
-                         {readOnly("CODE", "Код", 90), readOnly("NAME_FULL", "Назва", 420), readOnly("NAME_SHORT", "Назва", 260),
-                          readOnly("WORK_PERCENAGE", "%", 70)},
-                         QStringLiteral("DBGrid_Items"), useTypeName_);
+    itemGrid_ = readOnlyListGrid(data_.cds_items_eng,
+                                 codeAndNames + QList{readOnlyColumn("WORK_PERCENAGE", QStringLiteral("%"), 70)},
+                                 QStringLiteral("DBGrid_Items"), nameSetting);
     itemsLayout->addWidget(itemGrid_);
     layout->addWidget(items, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    ok_ = new QPushButton(QStringLiteral("OK"));
-    ok_->setObjectName(QStringLiteral("OKBtn"));
-    ok_->setDefault(true);
-    cancel_ = new QPushButton(QStringLiteral("Відміна"));
-    cancel_->setObjectName(QStringLiteral("CancelBtn"));
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel_);
-    layout->addLayout(buttons);
+    const widgets::DialogButtons buttons = widgets::makeDialogButtons(*this, {.okText = QStringLiteral("OK")});
+    ok_ = buttons.ok;
+    cancel_ = buttons.cancel;
+    layout->addLayout(buttons.row);
     connect(ok_, &QPushButton::clicked, this, &TfrmEngineeringServ::OkBtnClick);
-    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     resize(820, 560);
 }
 

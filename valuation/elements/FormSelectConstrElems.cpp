@@ -3,16 +3,16 @@
 #include "db/connection/DataZnt.h"
 #include "platform/dataset/DatasetModel.h"
 #include "platform/dataset/ui/DatasetNavigatorSource.h"
-#include "platform/dataset/ui/GridBinder.h"
+#include "platform/widgets/DialogButtons.h"
 #include "platform/widgets/MessageService.h"
 #include "platform/widgets/Navigator.h"
 #include "reference/ui/NameColumns.h"
 #include "valuation/elements/DataSelectConstr.h"
+#include "valuation/elements/ListGrid.h"
 #include "valuation/rules/element_groups.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,39 +29,18 @@ using dataset::Event;
 
 constexpr int kWeightClass = 208; // its "price" is a specific weight in percent
 
-Column readOnly(const char* field, const QString& title, int width)
-{
-    Column c;
-    c.field = QString::fromLatin1(field);
-    c.title = title;
-    c.width = width;
-    c.readOnly = true;
-    return c;
-}
-
-QTableView* listGrid(Dataset& ds, const QList<Column>& columns, const QString& name)
-{
-    auto* grid = new QTableView;
-    grid->setObjectName(name);
-    auto* binder = new dataset::ui::GridBinder(grid, &ds, columns, true);
-    binder->model()->setReadOnly(true);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
-    return grid;
-}
-
 // The unit and the material show in full or short by the name setting, as
 // the element's name does.
 QList<Column> elementColumns(const QString& priceTitle, bool shortNames)
 {
-    return {readOnly("CODE", QStringLiteral("Код"), 100),
-            readOnly("NAME_FULL", QStringLiteral("Назва"), 380),
-            readOnly("NAME_SHORT", QStringLiteral("Назва"), 220),
-            readOnly("PRICE_MIN", priceTitle, 110),
-            shortNames ? readOnly("MEASUREMENT_NAME_SHORT", QStringLiteral("Одиниця виміру"), 120)
-                       : readOnly("MEASUREMENT_NAME_FULL", QStringLiteral("Одиниця виміру"), 140),
-            shortNames ? readOnly("MATERIALS_NAME_SHORT", QStringLiteral("Матеріал"), 160)
-                       : readOnly("MATERIALS_NAME_FULL", QStringLiteral("Матеріал"), 220)};
+    return {readOnlyColumn("CODE", QStringLiteral("Код"), 100),
+            readOnlyColumn("NAME_FULL", QStringLiteral("Назва"), 380),
+            readOnlyColumn("NAME_SHORT", QStringLiteral("Назва"), 220),
+            readOnlyColumn("PRICE_MIN", priceTitle, 110),
+            shortNames ? readOnlyColumn("MEASUREMENT_NAME_SHORT", QStringLiteral("Одиниця виміру"), 120)
+                       : readOnlyColumn("MEASUREMENT_NAME_FULL", QStringLiteral("Одиниця виміру"), 140),
+            shortNames ? readOnlyColumn("MATERIALS_NAME_SHORT", QStringLiteral("Матеріал"), 160)
+                       : readOnlyColumn("MATERIALS_NAME_FULL", QStringLiteral("Матеріал"), 220)};
 }
 
 QLineEdit* searchBox(const QString& name, int width)
@@ -70,6 +49,26 @@ QLineEdit* searchBox(const QString& name, int width)
     box->setObjectName(name);
     box->setMaximumWidth(width);
     return box;
+}
+
+// The bar above a list: its navigator, then the search boxes by code and by
+// name (named <prefix>Code and <prefix>Name).
+QHBoxLayout* searchBar(Dataset& ds, widgets::NavButtons buttons, const QString& prefix, QLineEdit*& code, QLineEdit*& name)
+{
+    auto* bar = new QHBoxLayout;
+    auto* navigator = new widgets::Navigator;
+    navigator->setVisibleButtons(buttons);
+    navigator->setSource(new dataset::ui::DatasetNavigatorSource(&ds, navigator));
+    bar->addWidget(navigator);
+    bar->addSpacing(16);
+    bar->addWidget(new QLabel(QStringLiteral("Код :")));
+    code = searchBox(prefix + QStringLiteral("Code"), 120);
+    bar->addWidget(code);
+    bar->addWidget(new QLabel(QStringLiteral("Назва :")));
+    name = searchBox(prefix + QStringLiteral("Name"), 300);
+    bar->addWidget(name);
+    bar->addStretch();
+    return bar;
 }
 
 } // namespace
@@ -92,44 +91,24 @@ TFormSelectConstrElems::TFormSelectConstrElems(Tdata_select_constr_form& data, i
     groupBox_ = new QGroupBox;
     groupBox_->setObjectName(QStringLiteral("glGroupBox5"));
     auto* groupLayout = new QVBoxLayout(groupBox_);
-    auto* groupBar = new QHBoxLayout;
-    auto* groupNavigator = new widgets::Navigator;
-    groupNavigator->setVisibleButtons(widgets::kMoveAndRefreshButtons);
-    groupNavigator->setSource(new dataset::ui::DatasetNavigatorSource(&data_.IBClientGetGroupConstr, groupNavigator));
-    groupBar->addWidget(groupNavigator);
-    groupBar->addSpacing(16);
-    groupBar->addWidget(new QLabel(QStringLiteral("Код :")));
-    groupCode_ = searchBox(QStringLiteral("Edit_GroupCode"), 120);
-    groupBar->addWidget(groupCode_);
-    groupBar->addWidget(new QLabel(QStringLiteral("Назва :")));
-    groupName_ = searchBox(QStringLiteral("Edit_GroupName"), 300);
-    groupBar->addWidget(groupName_);
-    groupBar->addStretch();
-    groupLayout->addLayout(groupBar);
-    groupGrid_ = listGrid(data_.IBClientGetGroupConstr,
-                          {readOnly("CODE", QStringLiteral("Код"), 100), readOnly("NAME_FULL", QStringLiteral("Назва"), 500),
-                           readOnly("NAME_SHORT", QStringLiteral("Назва"), 300)},
-                          QStringLiteral("DBGrid_Groups"));
+    // Which name columns show follows the setting, also after the lists are read again.
+    const auto nameSetting = [this] { return useTypeName_; };
+    groupLayout->addLayout(searchBar(data_.IBClientGetGroupConstr, widgets::kMoveAndRefreshButtons,
+                                     QStringLiteral("Edit_Group"), groupCode_, groupName_));
+    groupGrid_ = readOnlyListGrid(data_.IBClientGetGroupConstr,
+                                  {readOnlyColumn("CODE", QStringLiteral("Код"), 100),
+                                   readOnlyColumn("NAME_FULL", QStringLiteral("Назва"), 500),
+                                   readOnlyColumn("NAME_SHORT", QStringLiteral("Назва"), 300)},
+                                  QStringLiteral("DBGrid_Groups"), nameSetting);
     groupLayout->addWidget(groupGrid_);
     layout->addWidget(groupBox_, 2);
 
     auto* elementBox = new QGroupBox(QStringLiteral("Вкажіть конструктивний елементї"));
     auto* elementLayout = new QVBoxLayout(elementBox);
-    auto* elementBar = new QHBoxLayout;
-    auto* elementNavigator = new widgets::Navigator;
-    elementNavigator->setVisibleButtons(widgets::kMoveButtons);
-    elementNavigator->setSource(new dataset::ui::DatasetNavigatorSource(&data_.IBClientGetConstr, elementNavigator));
-    elementBar->addWidget(elementNavigator);
-    elementBar->addSpacing(16);
-    elementBar->addWidget(new QLabel(QStringLiteral("Код :")));
-    elementCode_ = searchBox(QStringLiteral("Edit_ElementCode"), 120);
-    elementBar->addWidget(elementCode_);
-    elementBar->addWidget(new QLabel(QStringLiteral("Назва :")));
-    elementName_ = searchBox(QStringLiteral("Edit_ElementName"), 300);
-    elementBar->addWidget(elementName_);
-    elementBar->addStretch();
-    elementLayout->addLayout(elementBar);
-    elementGrid_ = listGrid(data_.IBClientGetConstr, elementColumns(QStringLiteral("Ціна"), useTypeName_ == 2), QStringLiteral("DBGrid_Elements"));
+    elementLayout->addLayout(searchBar(data_.IBClientGetConstr, widgets::kMoveButtons, QStringLiteral("Edit_Element"),
+                                       elementCode_, elementName_));
+    elementGrid_ = readOnlyListGrid(data_.IBClientGetConstr, elementColumns(QStringLiteral("Ціна"), useTypeName_ == 2),
+                                    QStringLiteral("DBGrid_Elements"), nameSetting);
     elementLayout->addWidget(elementGrid_);
     layout->addWidget(elementBox, 3);
 
@@ -141,24 +120,14 @@ TFormSelectConstrElems::TFormSelectConstrElems(Tdata_select_constr_form& data, i
     currentLayout->addWidget(currentName_);
     layout->addWidget(currentBox);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    ok_ = new QPushButton(QStringLiteral("Так"));
-    ok_->setObjectName(QStringLiteral("OKBtn"));
-    ok_->setDefault(true);
-    cancel_ = new QPushButton(QStringLiteral("Відміна"));
-    cancel_->setObjectName(QStringLiteral("CancelBtn"));
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel_);
-    layout->addLayout(buttons);
+    const widgets::DialogButtons buttons = widgets::makeDialogButtons(*this);
+    ok_ = buttons.ok;
+    cancel_ = buttons.cancel;
+    layout->addLayout(buttons.row);
 
     connect(ok_, &QPushButton::clicked, this, &TFormSelectConstrElems::OkBtnClick);
-    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     for (QLineEdit* box : {groupCode_, groupName_, elementCode_, elementName_})
         connect(box, &QLineEdit::textEdited, this, [this, box] { searchBoxChanged(box); });
-    // Which name columns show follows the setting, also after the lists are read again.
-    for (QTableView* grid : {groupGrid_, elementGrid_})
-        connect(grid->model(), &QAbstractItemModel::modelReset, this, [this, grid] { reference::ChangeLengthName(*grid, useTypeName_); });
     // Double-clicking an element takes it, as "Так" does.
     connect(elementGrid_, &QTableView::doubleClicked, this, [this] {
         if (ok_->isEnabled()) OkBtnClick();

@@ -2,9 +2,9 @@
 
 #include "db/connection/DataZnt.h"
 #include "platform/dataset/Format.h"
+#include "platform/widgets/DialogButtons.h"
 #include "valuation/elements/DialogResults.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,19 +24,12 @@ TSel_account_form::TSel_account_form(QWidget* parent) : QDialog(parent)
     entry_ = new QLineEdit;
     entry_->setObjectName(QStringLiteral("Edit_Quantity"));
     layout->addWidget(entry_);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    ok_ = new QPushButton(QStringLiteral("Так"));
-    ok_->setObjectName(QStringLiteral("OKBtn"));
-    ok_->setDefault(true);
-    cancel_ = new QPushButton(QStringLiteral("Відміна"));
-    cancel_->setObjectName(QStringLiteral("CancelBtn"));
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel_);
-    layout->addLayout(buttons);
+    const widgets::DialogButtons buttons = widgets::makeDialogButtons(*this);
+    ok_ = buttons.ok;
+    cancel_ = buttons.cancel;
+    layout->addLayout(buttons.row);
     connect(ok_, &QPushButton::clicked, this, &TSel_account_form::OkBtnClick);
     connect(entry_, &QLineEdit::returnPressed, this, &TSel_account_form::OkBtnClick);
-    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TSel_account_form::prepare(const QString& unitName)

@@ -2,37 +2,20 @@
 
 #include "db/connection/DataZnt.h"
 #include "platform/dataset/Dataset.h"
-#include "platform/dataset/DatasetModel.h"
 #include "platform/dataset/ui/DatasetNavigatorSource.h"
-#include "platform/dataset/ui/GridBinder.h"
+#include "platform/widgets/DialogButtons.h"
 #include "platform/widgets/MessageService.h"
 #include "platform/widgets/Navigator.h"
 #include "reference/ui/NameColumns.h"
+#include "valuation/elements/ListGrid.h"
 
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTableView>
 #include <QVBoxLayout>
 
 namespace valuation {
-namespace {
-
-using Column = dataset::DatasetModel::Column;
-
-Column readOnly(const char* field, const char* title, int width)
-{
-    Column c;
-    c.field = QString::fromLatin1(field);
-    c.title = QString::fromUtf8(title);
-    c.width = width;
-    c.readOnly = true;
-    return c;
-}
-
-} // namespace
 
 TfrmSelectFacing::TfrmSelectFacing(dataset::Dataset& facings, int useTypeName, QWidget* parent)
     : QDialog(parent), facings_(facings), useTypeName_(useTypeName)
@@ -46,30 +29,19 @@ TfrmSelectFacing::TfrmSelectFacing(dataset::Dataset& facings, int useTypeName, Q
     navigator->setVisibleButtons(widgets::kMoveAndRefreshButtons);
     navigator->setSource(new dataset::ui::DatasetNavigatorSource(&facings_, navigator));
     boxLayout->addWidget(navigator);
-    grid_ = new QTableView;
-    grid_->setObjectName(QStringLiteral("DBGrid_Facing"));
-    auto* binder = new dataset::ui::GridBinder(grid_, &facings_,
-                                               {readOnly("CODE", "Код", 60), readOnly("NAME_FULL", "Назва повна", 300),
-                                                readOnly("NAME_SHORT", "Назва скорочена", 180), readOnly("PRICE", "Ціна", 90)},
-                                               true);
-    binder->model()->setReadOnly(true);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 6);
-    connect(binder->model(), &QAbstractItemModel::modelReset, this, [this] { reference::ChangeLengthName(*grid_, useTypeName_); });
+    grid_ = readOnlyListGrid(facings_,
+                             {readOnlyColumn("CODE", QStringLiteral("Код"), 60),
+                              readOnlyColumn("NAME_FULL", QStringLiteral("Назва повна"), 300),
+                              readOnlyColumn("NAME_SHORT", QStringLiteral("Назва скорочена"), 180),
+                              readOnlyColumn("PRICE", QStringLiteral("Ціна"), 90)},
+                             QStringLiteral("DBGrid_Facing"), [this] { return useTypeName_; });
     boxLayout->addWidget(grid_);
     layout->addWidget(box);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    ok_ = new QPushButton(QStringLiteral("Так"));
-    ok_->setObjectName(QStringLiteral("OKBtn"));
-    ok_->setDefault(true);
-    cancel_ = new QPushButton(QStringLiteral("Відміна"));
-    cancel_->setObjectName(QStringLiteral("CancelBtn"));
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel_);
-    layout->addLayout(buttons);
+    const widgets::DialogButtons buttons = widgets::makeDialogButtons(*this);
+    ok_ = buttons.ok;
+    cancel_ = buttons.cancel;
+    layout->addLayout(buttons.row);
     connect(ok_, &QPushButton::clicked, this, &TfrmSelectFacing::OkBtnClick);
-    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     connect(grid_, &QTableView::doubleClicked, this, &TfrmSelectFacing::OkBtnClick);
     resize(700, 420);
 }

@@ -6,33 +6,25 @@
 
 #include "addresses/data/DataModuleAddress.h"
 #include "addresses/data/DataOwners.h"
-#include "db/connection/DataZnt.h"
-#include "db/testing/TestDatabase.h"
-#include "platform/fb/Statement.h"
-#include "platform/sys/DefaultSettings.h"
+#include "db/testing/DemoDatabaseTest.h"
 #include "platform/widgets/ScriptedDialogRunner.h"
-#include "platform/widgets/ScriptedMessageService.h"
 #include "valuation/data/DataObj.h"
 
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
-
-class ObjectBaseTest : public ::testing::Test {
+class ObjectBaseTest : public db::testing::DemoDatabaseTest {
 protected:
     void SetUp() override
     {
-        qputenv("TX_SETTINGS_DIR", settingsDir.path().toLocal8Bit());
-        znt.settings().PathToBase = database.path();
-        ASSERT_TRUE(znt.Connect());
+        DemoDatabaseTest::SetUp();
+        if (HasFatalFailure())
+            return;
         start();
     }
     // Signs in, opens the directories and the list (also after a reconnect).
     void start(bool administrator = true)
     {
+        const db::testing::DemoExecutor& who = administrator ? db::testing::kDemoAdministrator : db::testing::kDemoUser;
         ASSERT_TRUE(addressModule.OpenExecutors());
-        ASSERT_TRUE(administrator
-                        ? addressModule.SignIn(QStringLiteral("Коваленко Олена Петрівна"), QStringLiteral("admin"))
-                        : addressModule.SignIn(QStringLiteral("Шевчук Андрій Іванович"), QStringLiteral("user")));
+        ASSERT_TRUE(addressModule.SignIn(who.name, who.password));
         ASSERT_TRUE(addressModule.OpenAddresses());
         objects.list.setFilterSource([this] { return filter; });
         objects.list.setDateFilterSwitch([this] {
@@ -46,19 +38,9 @@ protected:
         objects.CloseEditObj();
         objects.CloseViewObj();
         addressModule.CloseAddresses();
-        znt.Disconnect();
-        qunsetenv("TX_SETTINGS_DIR");
+        DemoDatabaseTest::TearDown();
     }
 
-    QVariant query(const QString& sql, const fb::Params& params = {})
-    {
-        return fb::selectValue(znt.transaction(), sql, params);
-    }
-    void exec(const QString& sql, const fb::Params& params = {})
-    {
-        fb::execute(znt.transaction(), sql, params);
-        znt.commit();
-    }
     void insertObject(double id, int street = 1, const QString& number = QStringLiteral("1"), int executor = 1,
                       int usage = 0)
     {
@@ -69,14 +51,8 @@ protected:
     dataset::Dataset& list() { return objects.Obj_View_Base_DSet; }
     double currentId() { return objects.list.currentId(); }
 
-    QTemporaryDir settingsDir;
-    db::testing::TestDatabase database;
-    widgets::ScriptedMessageService messages;
-    widgets::ScopedMessageService installMessages{messages};
     widgets::ScriptedDialogRunner dialogs;
     widgets::ScopedDialogRunner installDialogs{dialogs};
-    db::Tdata_znt_form znt;
-    sys::DefaultSettings settings;
     addresses::Tdata_module_address_obj_form addressModule{znt, settings};
     valuation::Tdata_obj_form objects{znt, settings};
     addresses::TData_Owners owners{znt, objects.Obj_View_Base_DSet, objects.Obj_Base_DSet};

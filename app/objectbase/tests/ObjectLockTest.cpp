@@ -85,7 +85,7 @@ protected:
         znt.settings().Password = database->server().password;
         ASSERT_TRUE(znt.Connect());
         ASSERT_TRUE(addressModule.OpenExecutors());
-        ASSERT_TRUE(addressModule.SignIn(QStringLiteral("Коваленко Олена Петрівна"), QStringLiteral("admin")));
+        ASSERT_TRUE(addressModule.SignIn(db::testing::kDemoAdministrator.name, db::testing::kDemoAdministrator.password));
         fb::execute(znt.transaction(), QStringLiteral("insert into OBJ (ID_OBJ, REGION_CODE, DISTRICT_CODE, CITY_CODE, "
                                                       "STREET_CODE, NUMBER, EXECUTER_CODE) values (7, 1, 1, 1, 1, '1', 1)"));
         znt.commit();

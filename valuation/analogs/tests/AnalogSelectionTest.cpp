@@ -3,7 +3,7 @@
 // module's reactions), the page is entered, the list is read. Expected
 // figures are those of the demo reference base's description.
 
-#include "valuation/data/tests/ObjectFixture.h"
+#include "valuation/testing/ValuationTest.h"
 
 #include "valuation/analogs/AnalogPage.h"
 #include "valuation/analogs/AnalogSelection.h"
@@ -19,19 +19,6 @@ namespace {
 
 using dataset::Dataset;
 using widgets::Answer;
-using widgets::MessageKind;
-
-// A letter without analog or elements; its measurements are typed later.
-LetterSpec bare(int purpose, int bType = 1)
-{
-    LetterSpec l;
-    l.letter = QStringLiteral("А");
-    l.purpose = purpose;
-    l.bType = bType;
-    l.devalCode = 0;
-    l.wear = 20.0;
-    return l;
-}
 
 struct Listed {
     QString code;
@@ -40,7 +27,7 @@ struct Listed {
     int sector = 0;
 };
 
-class AnalogSelectionTest : public ObjectFixture {
+class AnalogSelectionTest : public ValuationTest {
 protected:
     struct Typed {
         QString letter;
@@ -52,16 +39,12 @@ protected:
     // typed and posted; the first letter current.
     void openWithLetters(const std::vector<Typed>& letters)
     {
-        ObjectSpec o;
-        for (const Typed& t : letters) {
-            LetterSpec l = bare(t.purpose);
-            l.letter = t.letter;
-            o.letters.push_back(l);
-        }
-        prepare({o});
+        std::vector<LetterSpec> bare;
+        for (const Typed& t : letters) bare.push_back(bareLetter(t.purpose, 1, t.letter));
+        prepareObject(std::move(bare));
         // Made with the modules, before any object opens (as the program does).
         selection = std::make_unique<AnalogSelection>(*obj, *ndi);
-        ASSERT_TRUE(open(100));
+        ASSERT_TRUE(open(kObjectId));
         selection->setHooks({[this] { ++lettersPageShown; }, [this] { ++calculationTabShown; }, {}});
         Dataset& ds = obj->Obj_Main_DSet;
         for (const Typed& t : letters) {
@@ -92,12 +75,6 @@ protected:
     {
         QStringList out;
         for (const Listed& l : listed()) out << l.code;
-        return out;
-    }
-    QStringList stops()
-    {
-        QStringList out;
-        for (const widgets::Message& m : messages.shown(MessageKind::Stop)) out << m.text;
         return out;
     }
     bool current(int type, int code)

@@ -4,7 +4,7 @@
 // basement correction, engineering equipment, facings and the structure's
 // unit price.
 
-#include "valuation/data/tests/ObjectFixture.h"
+#include "valuation/testing/ValuationTest.h"
 
 #include "platform/dataset/DatasetModel.h"
 #include "platform/widgets/ScriptedDialogRunner.h"
@@ -38,11 +38,6 @@ using widgets::MessageKind;
 
 constexpr double kDoorAt500 = 2030100099; // a test element of the doors' class priced 500
 
-Dataset& datasetOf(QTableView* grid)
-{
-    return *qobject_cast<dataset::DatasetModel*>(grid->model())->dataset();
-}
-
 // In the element selection dialog: the element's group, then the element, then "Так".
 void pickElement(QDialog& dialog, double constrCode)
 {
@@ -59,30 +54,20 @@ void typeAndConfirm(QLineEdit* entry, QPushButton* ok, const QString& text)
     ok->click();
 }
 
+// A letter 38 m round on 100 m2 valued by an analog, at wear 20.
 LetterSpec fromAnalog(const QString& letter, int type, int code, double volume, double price)
 {
-    LetterSpec l;
-    l.letter = letter;
-    l.analogType = type;
-    l.analogCode = code;
-    l.price = price;
-    l.volume = volume;
-    l.perimeter = 38.0;
-    l.areaFloor1 = 100.0;
-    l.devalCode = 0;
+    LetterSpec l = analogLetter(letter, {type, code}, price, {volume, 38.0, 100.0}, 20);
     l.wear = 20.0;
-    l.elementsFrom = std::make_pair(type, code);
-    l.copyWear = 20;
     return l;
 }
 
-class ElementCorrectionsTest : public ObjectFixture {
+class ElementCorrectionsTest : public ValuationTest {
 protected:
     void openWith(std::vector<LetterSpec> letters, const std::function<void(fb::Transaction&)>& extra = {})
     {
-        ObjectSpec o;
-        o.letters = std::move(letters);
-        prepare({o}, [&](fb::Transaction& tr) {
+        const QString first = letters.front().letter;
+        prepareObject(std::move(letters), [&](fb::Transaction& tr) {
             fb::execute(tr, QStringLiteral("insert into ELEMENTS_DICTIONARY (CONSTR_CODE, CODE, PRICE_MIN, PRICE_MAX, "
                                            "NAME_FULL, NAME_SHORT, MEASUREMENT_UNIT) values (2030100099, 'Л.1.0.99', 500, "
                                            "600, 'Двері тестові', 'Двері тестові', 4)"));
@@ -91,23 +76,10 @@ protected:
             if (extra) extra(tr);
         });
         corrections = std::make_unique<ElementCorrections>(*obj, *ndi);
-        ASSERT_TRUE(open(100));
-        ASSERT_TRUE(locateLetter(o.letters.front().letter));
-    }
-    QStringList stops()
-    {
-        QStringList out;
-        for (const widgets::Message& m : messages.shown(MessageKind::Stop)) out << m.text;
-        return out;
+        ASSERT_TRUE(open(kObjectId));
+        ASSERT_TRUE(locateLetter(first));
     }
     double value(Dataset& ds, const char* field) { return ds.field(QString::fromLatin1(field)).asDouble(); }
-    bool anyPending()
-    {
-        if (obj->Obj_Base_DSet.hasPendingChanges() || obj->Obj_Main_DSet.hasPendingChanges()) return true;
-        for (int g = 0; g < kElementGroups; ++g)
-            if (group(g).hasPendingChanges()) return true;
-        return false;
-    }
 
     widgets::ScriptedDialogRunner dialogs;
     widgets::ScopedDialogRunner dialogsInstalled{dialogs};
@@ -118,7 +90,7 @@ protected:
         corrections.reset();
         EXPECT_TRUE(dialogs.failures().isEmpty()) << dialogs.failures().join('\n').toStdString();
         EXPECT_EQ(dialogs.pendingSteps(), 0);
-        ObjectFixture::TearDown();
+        ValuationTest::TearDown();
     }
 };
 
@@ -334,16 +306,9 @@ protected:
     // A letter of 270 m3 at 4150 with one wall and two partitions written directly.
     void openShares()
     {
-        LetterSpec l;
-        l.letter = QStringLiteral("А");
-        l.analogType = 1;
-        l.analogCode = 1;
-        l.price = 4150.0;
-        l.volume = 270.0;
-        l.perimeter = 38.0;
-        l.areaFloor1 = 90.0;
+        LetterSpec l = demoHouse();
+        l.elementsFrom.reset(); // the elements are the test's own
         l.wear = 10.0;
-        l.devalCode = 0;
         openWith({l}, [](fb::Transaction& tr) {
             insertElement(tr, 100, QStringLiteral("А"), 1930100001, 24.0, 3400, 10);
             insertElement(tr, 100, QStringLiteral("А"), 1970100001, 3.0, 600, 10);
@@ -641,17 +606,12 @@ TEST_F(ElementCorrectionsTest, NoFacingForARowWithoutUnitCost)
 
 TEST_F(ElementCorrectionsTest, AStructureTakesItsUnitPriceFromTheBuildingElements)
 {
-    LetterSpec fence;
-    fence.letter = QStringLiteral("В");
-    fence.purpose = 7;
-    fence.bType = 3;
-    fence.floorsFact = 10.0;
-    fence.wear = 0.0;
+    LetterSpec fence = unitPricedStructure(10);
+    fence.price = QVariant(); // the element chosen gives it
+    fence.buildType = fence.decorations = fence.material = 1;
     fence.areaFloor1 = 1.0;
+    fence.wear = 0.0;
     fence.devalCode = 0;
-    fence.buildType = 1;
-    fence.decorations = 1;
-    fence.material = 1;
     openWith({fence});
     dialogs.scriptNext("FormSelectConstrElems", [](QDialog& d) {
         auto& form = dynamic_cast<TFormSelectConstrElems&>(d);

@@ -4,17 +4,10 @@
 // corrections under a folder (default /tmp), for looking at the layout.
 // Run under a virtual screen:
 //   xvfb-run -a -s "-screen 0 1400x900x24" valuation_snapshot /tmp
-#include "db/connection/DataZnt.h"
-#include "db/testing/TestDatabase.h"
-#include "platform/dataset/DatasetModel.h"
-#include "platform/fb/Statement.h"
-#include "platform/sys/DefaultSettings.h"
 #include "platform/widgets/DialogRunner.h"
 #include "platform/widgets/MessageService.h"
-#include "reference/data/DataNdi.h"
 #include "valuation/analogs/AnalogPage.h"
 #include "valuation/analogs/AnalogSelection.h"
-#include "valuation/data/DataObj.h"
 #include "valuation/elements/BasementCorrectForm.h"
 #include "valuation/elements/ConstrPercForm.h"
 #include "valuation/elements/ElementCorrections.h"
@@ -23,6 +16,8 @@
 #include "valuation/elements/SelAccountForm.h"
 #include "valuation/forms/CalculationPage.h"
 #include "valuation/forms/ObjectPaneController.h"
+#include "valuation/testing/DemoModules.h"
+#include "valuation/testing/ValuationTest.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,7 +25,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <cstdio>
@@ -77,33 +71,18 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp");
-    QTemporaryDir settingsDir;
-    qputenv("TX_SETTINGS_DIR", settingsDir.path().toLocal8Bit());
     YesMessages messages;
     widgets::ScopedMessageService installedMessages{messages};
     PictureDialogs dialogs(folder);
     widgets::ScopedDialogRunner installedDialogs{dialogs};
 
-    db::testing::TestDatabase db;
-    {
-        fb::Attachment att = db.attach();
-        fb::ScopedTransaction tr(att);
-        fb::execute(tr, QStringLiteral("insert into OBJ (ID_OBJ, REGION_CODE, DISTRICT_CODE, CITY_CODE, STREET_CODE, NUMBER, "
-                                       "SEISMICITY_OBJ, MOUNT_KOEFF, USAGE_FLAG, EXECUTER_CODE, REESTR_CODE) "
-                                       "values (100, 1, 1, 1, 1, '12', 1, 1, 0, 1, 'Р-1')"));
-        fb::execute(tr, QStringLiteral("insert into OBJECTS (ID_OBJ, OBJ_SUB_CODE, NAME_CODE, PURPOSE_CODE, B_TYPE, "
-                                       "BASEMENT_HEIGHT, WEAR_PERCENTAGE, DEVAL_CODE) values (100, 'А', 1, 1, 1, 1, 20, 0)"));
-        tr.commit();
-    }
-    db::Tdata_znt_form znt;
-    znt.settings().PathToBase = db.path();
-    if (!znt.Connect()) return 1;
-    znt.CurrentExecutorCode = 1;
-    reference::Tdata_ndi_form ndi(znt);
-    ndi.PrepareTables();
-    sys::DefaultSettings settings;
-    valuation::Tdata_obj_form obj(znt, settings);
-    obj.setReferenceModule(&ndi);
+    // A house whose measurements are typed below.
+    valuation::testing::ObjectSpec object;
+    object.letters = {valuation::testing::bareLetter(1)};
+    valuation::testing::DemoModules modules({object});
+    if (!modules.connect(1)) return 1;
+    reference::Tdata_ndi_form& ndi = modules.ndi();
+    valuation::Tdata_obj_form& obj = modules.obj();
     valuation::AnalogSelection selection(obj, ndi);
     valuation::ElementCorrections corrections(obj, ndi);
 
@@ -119,8 +98,7 @@ int main(int argc, char** argv)
     pane.resize(1400, 900);
     pane.show();
 
-    obj.LastActiveViewObject = 100;
-    if (!obj.OpenObjectForEdit()) return 2;
+    if (!modules.open(100)) return 2;
     // The house 10 x 9 of the demo description, typed as on the letters' page.
     dataset::Dataset& letters = obj.Obj_Main_DSet;
     letters.edit();
@@ -129,7 +107,7 @@ int main(int argc, char** argv)
     letters.field(QStringLiteral("AREA_FLOOR_1")).setValue(90.0);
     letters.post();
     obj.SaveObjectChanges();
-    znt.SetChangesPending(false);
+    modules.znt().SetChangesPending(false);
 
     const auto save = [&](const QString& name) {
         QApplication::processEvents();
@@ -156,8 +134,7 @@ int main(int argc, char** argv)
     doors.append();
     dialogs.next = [&](QDialog& d) {
         auto& form = dynamic_cast<valuation::TFormSelectConstrElems&>(d);
-        auto* elements = qobject_cast<dataset::DatasetModel*>(form.elementGrid()->model())->dataset();
-        elements->first();
+        valuation::testing::datasetOf(form.elementGrid()).first();
         dialogs.next = [](QDialog& q) { dynamic_cast<valuation::TSel_account_form&>(q).cancelButton()->click(); };
         form.okButton()->click();
     };

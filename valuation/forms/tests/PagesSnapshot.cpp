@@ -2,9 +2,9 @@
 // demo database (a house valued by analog 1-1, a shed by analog 3-1 and a
 // fence priced by the unit) and saves pictures of them into a folder.
 
-#include "ObjectFixture.h"
+#include "valuation/testing/DemoLetters.h"
+#include "valuation/testing/DemoModules.h"
 
-#include "db/connection/DataZnt.h"
 #include "platform/widgets/ScriptedMessageService.h"
 #include "valuation/forms/LetterPage.h"
 #include "valuation/forms/ObjectPaneController.h"
@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTemporaryDir>
 
 #include <iostream>
 
@@ -28,48 +27,40 @@ ObjectSpec demoObject()
     ObjectSpec o;
     o.seismicity = 2;
     o.mountKoeff = 1.12;
-    LetterSpec house;
-    house.letter = QStringLiteral("А");
+    LetterSpec house = demoHouse();
     house.name = QStringLiteral("Житловий будинок");
-    house.purpose = 1;
-    house.bType = 1;
-    house.analogType = 1;
-    house.analogCode = 1;
-    house.price = 4150.0;
-    house.volume = 270.0;
-    house.perimeter = 38.0;
-    house.areaFloor1 = 90.0;
     house.dateOfBuilding = 1975;
     house.devalCode = 5;
-    house.elementsFrom = std::make_pair(1, 1);
     house.copyWear = 25;
-    LetterSpec shed;
-    shed.letter = QStringLiteral("Б");
+    LetterSpec shed = demoShed();
     shed.name = QStringLiteral("Сарай");
-    shed.purpose = 3;
-    shed.bType = 2;
-    shed.analogType = 3;
-    shed.analogCode = 1;
-    shed.price = 2380.0;
-    shed.volume = 60.0;
-    shed.perimeter = 20.0;
-    shed.areaFloor1 = 24.0;
-    shed.devalCode = 0;
-    shed.elementsFrom = std::make_pair(3, 1);
     shed.copyWear = 30;
-    LetterSpec fence;
-    fence.letter = QStringLiteral("В");
+    LetterSpec fence = unitPricedStructure(25);
     fence.name = QStringLiteral("Огорожа");
     fence.analogForSeven = 72090200001.0;
-    fence.purpose = 7;
-    fence.bType = 3;
-    fence.price = 1500.0;
-    fence.floorsFact = 25.0;
     fence.wear = 15.0;
     fence.areaFloor1 = 1.0;
     fence.devalCode = 0;
     o.letters = {house, shed, fence};
     return o;
+}
+
+// The geometry the measured values give, as typing them would have left it.
+void writeGeometry(fb::Transaction& tr)
+{
+    for (const QVariantList& row : fb::selectRows(tr, "select OBJ_SUB_CODE, VOLUME, PERIMETER, AREA_FLOOR_1 from OBJECTS")) {
+        LetterRecord l;
+        l.VOLUME = row[1].isNull() ? std::nullopt : std::optional<double>(row[1].toDouble());
+        l.PERIMETER = row[2].isNull() ? std::nullopt : std::optional<double>(row[2].toDouble());
+        l.AREA_FLOOR_1 = row[3].isNull() ? std::nullopt : std::optional<double>(row[3].toDouble());
+        UpdateGeometry(l);
+        fb::execute(tr, "update OBJECTS set AREA_ALL = :S, PS = :PS, N = :N, H = :H, H_F = :HF, K = :K, A = :A "
+                        "where OBJ_SUB_CODE = :L",
+                    {{QStringLiteral("S"), variantOf(l.AREA_ALL)}, {QStringLiteral("PS"), variantOf(l.PS)},
+                     {QStringLiteral("N"), variantOf(l.N)}, {QStringLiteral("H"), variantOf(l.H)},
+                     {QStringLiteral("HF"), variantOf(l.H_F)}, {QStringLiteral("K"), variantOf(l.K)},
+                     {QStringLiteral("A"), variantOf(l.A)}, {QStringLiteral("L"), row[0]}});
+    }
 }
 
 void save(QWidget& window, const QString& path)
@@ -85,41 +76,11 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath();
-    QTemporaryDir settingsDir;
-    qputenv("TX_SETTINGS_DIR", settingsDir.path().toLocal8Bit());
     widgets::ScriptedMessageService messages;
     widgets::ScopedMessageService installed{messages};
-
-    db::testing::TestDatabase db;
-    {
-        fb::Attachment att = db.attach();
-        fb::ScopedTransaction tr(att);
-        insertObject(tr, demoObject());
-        // The geometry the measured values give, as typing them would have left it.
-        for (const QVariantList& row : fb::selectRows(tr, "select OBJ_SUB_CODE, VOLUME, PERIMETER, AREA_FLOOR_1 from OBJECTS")) {
-            LetterRecord l;
-            l.VOLUME = row[1].isNull() ? std::nullopt : std::optional<double>(row[1].toDouble());
-            l.PERIMETER = row[2].isNull() ? std::nullopt : std::optional<double>(row[2].toDouble());
-            l.AREA_FLOOR_1 = row[3].isNull() ? std::nullopt : std::optional<double>(row[3].toDouble());
-            UpdateGeometry(l);
-            fb::execute(tr, "update OBJECTS set AREA_ALL = :S, PS = :PS, N = :N, H = :H, H_F = :HF, K = :K, A = :A "
-                            "where OBJ_SUB_CODE = :L",
-                        {{QStringLiteral("S"), variantOf(l.AREA_ALL)}, {QStringLiteral("PS"), variantOf(l.PS)},
-                         {QStringLiteral("N"), variantOf(l.N)}, {QStringLiteral("H"), variantOf(l.H)},
-                         {QStringLiteral("HF"), variantOf(l.H_F)}, {QStringLiteral("K"), variantOf(l.K)},
-                         {QStringLiteral("A"), variantOf(l.A)}, {QStringLiteral("L"), row[0]}});
-        }
-        tr.commit();
-    }
-    db::Tdata_znt_form znt;
-    znt.settings().PathToBase = db.path();
-    if (!znt.Connect()) return 1;
-    znt.CurrentExecutorCode = 1;
-    reference::Tdata_ndi_form ndi(znt);
-    ndi.PrepareTables();
-    sys::DefaultSettings settings;
-    Tdata_obj_form obj(znt, settings);
-    obj.setReferenceModule(&ndi);
+    DemoModules modules({demoObject()}, writeGeometry);
+    if (!modules.connect(1)) return 1;
+    Tdata_obj_form& obj = modules.obj();
 
     QTabWidget pane;
     pane.setObjectName(QStringLiteral("glPageControl_Obj"));
@@ -128,12 +89,11 @@ int main(int argc, char** argv)
     pane.resize(1400, 900);
     pane.show();
 
-    obj.LastActiveViewObject = 100;
-    if (!obj.OpenObjectForEdit()) return 2;
+    if (!modules.open(100)) return 2;
     // Every letter recalculated once, as a change of the index does.
     obj.glCheckBoxBaseClick(3);
     obj.SaveObjectChanges();
-    znt.SetChangesPending(false);
+    modules.znt().SetChangesPending(false);
     obj.Obj_Main_DSet.first();
     pane.setTabVisible(1, true);
     pane.setCurrentIndex(1);

@@ -2,7 +2,7 @@
 // page switch with its questions, the tabs that follow the letter, the
 // boxes that follow the data and the captions of the calculation page.
 
-#include "ObjectFixture.h"
+#include "valuation/testing/ValuationTest.h"
 
 #include "platform/widgets/CollapsibleGroupBox.h"
 #include "valuation/forms/CalculationPage.h"
@@ -24,21 +24,14 @@ namespace {
 using widgets::Answer;
 using Report = ObjectPaneController::ReportItem;
 
+// A house valued by analog 6-25, a shed without an analog and a fence priced
+// by the unit.
 LetterSpec house()
 {
-    LetterSpec l;
-    l.letter = QStringLiteral("А");
-    l.analogType = 6;
-    l.analogCode = 25;
+    LetterSpec l = analogLetter(QStringLiteral("А"), {6, 25}, 1650.0, {62.4, 20.0, 24.0}, 0);
     l.purpose = 6;
     l.bType = 3;
-    l.price = 1650.0;
-    l.volume = 62.4;
-    l.perimeter = 20.0;
-    l.areaFloor1 = 24.0;
-    l.devalCode = 0;
     l.decorations = 2;
-    l.elementsFrom = std::make_pair(6, 25);
     return l;
 }
 
@@ -52,25 +45,12 @@ LetterSpec shedWithoutAnalog()
     return l;
 }
 
-LetterSpec fence()
-{
-    LetterSpec l;
-    l.letter = QStringLiteral("В");
-    l.purpose = 7;
-    l.bType = 3;
-    l.price = 1500.0;
-    l.floorsFact = 25.0;
-    return l;
-}
-
-class PagesTest : public ObjectFixture {
+class PagesTest : public ValuationTest {
 protected:
     void SetUp() override
     {
-        ObjectFixture::SetUp();
-        ObjectSpec o;
-        o.letters = {house(), shedWithoutAnalog(), fence()};
-        prepare({o});
+        ValuationTest::SetUp();
+        prepareObject({house(), shedWithoutAnalog(), unitPricedStructure(25)});
         pane = std::make_unique<QTabWidget>();
         pane->addTab(new QWidget, ObjectPaneController::tabCaption(0));
         ObjectPaneController::Hooks hooks;
@@ -78,14 +58,14 @@ protected:
         controller = new ObjectPaneController(*obj, pane.get(), hooks);
         pane->resize(1200, 800);
         pane->show();
-        ASSERT_TRUE(open(100));
+        ASSERT_TRUE(open(kObjectId));
         pane->setTabVisible(1, true);
         znt->SetChangesPending(false);
     }
     void TearDown() override
     {
         pane.reset();
-        ObjectFixture::TearDown();
+        ValuationTest::TearDown();
     }
     void go(int page) { pane->setCurrentIndex(page); }
 
