@@ -2,7 +2,7 @@
 // Letters of the demo reference base's description, as the tests write them.
 // A test changes what it needs on the copy it gets.
 
-#include "valuation/data/tests/ObjectFixture.h"
+#include "valuation/testing/ObjectFixture.h"
 
 namespace valuation::testing {
 

@@ -9,7 +9,7 @@
 #include "platform/sys/DefaultSettings.h"
 #include "reference/data/DataNdi.h"
 #include "valuation/data/DataObj.h"
-#include "valuation/data/tests/ObjectFixture.h"
+#include "valuation/testing/ObjectFixture.h"
 
 #include <QTemporaryDir>
 

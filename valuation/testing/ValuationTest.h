@@ -3,7 +3,7 @@
 // of valuation with the letters a test gives, written to a fresh demo
 // database, the modules connected over it (see ObjectFixture).
 
-#include "valuation/data/tests/ObjectFixture.h"
+#include "valuation/testing/ObjectFixture.h"
 #include "valuation/testing/DemoLetters.h"
 
 #include <QStringList>

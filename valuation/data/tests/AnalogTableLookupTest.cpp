@@ -3,7 +3,7 @@
 // database, the sectors of a 16-column table, the shape fit, and the
 // reference tables never left restricted.
 
-#include "ObjectFixture.h"
+#include "valuation/testing/ObjectFixture.h"
 
 #include "valuation/rules/analog_tables.h"
 

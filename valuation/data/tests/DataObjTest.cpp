@@ -2,7 +2,8 @@
 // off, the analog question, wear, the object-wide corrections, totals,
 // saving, cancelling, leaving pages, the lock and the dialogs' hooks.
 
-#include "ObjectFixture.h"
+#include "valuation/testing/DemoLetters.h"
+#include "valuation/testing/ObjectFixture.h"
 
 #include "platform/dataset/DatasetError.h"
 #include "valuation/rules/element_groups.h"
@@ -18,26 +19,8 @@ namespace {
 using dataset::Dataset;
 using widgets::Answer;
 
-// The letters of the usual object: a house valued by analog 1-1, a shed
-// without an analog or elements, and a structure priced by the unit.
-LetterSpec house(const QString& letter = QStringLiteral("А"))
-{
-    LetterSpec l;
-    l.letter = letter;
-    l.purpose = 1;
-    l.bType = 1;
-    l.analogType = 1;
-    l.analogCode = 1;
-    l.price = 4150.0;
-    l.volume = 270.0;
-    l.perimeter = 38.0;
-    l.areaFloor1 = 90.0;
-    l.devalCode = 0;
-    l.elementsFrom = std::make_pair(1, 1);
-    l.copyWear = 20;
-    return l;
-}
-
+// The usual object: the demo house valued by analog 1-1, a shed without an
+// analog or elements, and a structure priced by the unit.
 LetterSpec shed()
 {
     LetterSpec l;
@@ -67,7 +50,7 @@ LetterSpec structure()
 ObjectSpec usualObject()
 {
     ObjectSpec o;
-    o.letters = {house(), shed(), structure()};
+    o.letters = {demoHouse(), shed(), structure()};
     return o;
 }
 
@@ -272,7 +255,7 @@ double expectedSumKoeff(const Dataset& letters, const Dataset& object)
 TEST_F(DataObjTest, SeismicityAndIndexRecalculateEveryLetter)
 {
     ObjectSpec o = usualObject();
-    LetterSpec second = house(QStringLiteral("Г"));
+    LetterSpec second = demoHouse(QStringLiteral("Г"));
     second.material = 2;
     second.elementsFrom = std::make_pair(1, 3);
     second.analogCode = 3;
@@ -353,7 +336,7 @@ TEST_F(DataObjTest, AnObjectWithoutLettersGetsZeroTotalsAndIsSaved)
 TEST_F(DataObjTest, DeletingTheLastLetterAsksAndLeavesZeroTotals)
 {
     ObjectSpec o;
-    o.letters = {house()};
+    o.letters = {demoHouse()};
     prepare({o});
     ASSERT_TRUE(open(100));
     messages.answerNext(Answer::No, kDeleteQuestion);
@@ -372,7 +355,7 @@ TEST_F(DataObjTest, DeletingTheLastLetterAsksAndLeavesZeroTotals)
 TEST_F(DataObjTest, PostingAnElementRenormalisesEveryGroupToItsShareOfTheTotal)
 {
     ObjectSpec o;
-    LetterSpec l = house(QStringLiteral("Д"));
+    LetterSpec l = demoHouse(QStringLiteral("Д"));
     l.elementsFrom.reset();
     o.letters = {l};
     prepare({o}, [](fb::Transaction& tr) {

@@ -2,7 +2,7 @@
 // recalculates every letter without moving the screens that follow the
 // current letter: the element groups keep their rows and current row.
 
-#include "ObjectFixture.h"
+#include "valuation/testing/ObjectFixture.h"
 
 #include <QSignalSpy>
 

@@ -4,7 +4,7 @@
 // figure, every element row and the object's totals, to the last bit, in the
 // cache and in the database after saving.
 
-#include "ObjectFixture.h"
+#include "valuation/testing/ObjectFixture.h"
 
 #include "valuation/rules/element_groups.h"
 #include "valuation/rules/valuation_session.h"

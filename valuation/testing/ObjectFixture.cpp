@@ -1,4 +1,4 @@
-#include "ObjectFixture.h"
+#include "valuation/testing/ObjectFixture.h"
 
 namespace valuation::testing {
 
