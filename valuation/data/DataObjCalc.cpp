@@ -4,6 +4,7 @@
 
 #include "valuation/data/DataObj.h"
 
+#include "app/shell/ErrorTranslator.h"
 #include "db/connection/DataZnt.h"
 #include "platform/fb/Statement.h"
 #include "platform/widgets/MessageService.h"
@@ -56,19 +57,10 @@ QString weightCaption(const QString& name, double weight)
 
 // ------------------------------------------------------------------ texts
 
+// The object's post errors read as the directories' do (one translator).
 QString objectPostErrorText(const QString& message)
 {
-    if (message.contains(QLatin1String("must have a value"))) {
-        QString text = message;
-        text.replace(QLatin1String("Field"), QStringLiteral("Для поля"));
-        text.replace(QLatin1String("must have a value"), QStringLiteral("необхідно задати значення."));
-        return text;
-    }
-    if (message.contains(QLatin1String("is not valid")) && message.contains(QLatin1String("value for field")))
-        return QStringLiteral("Невірно задане значення");
-    if (message.contains(QLatin1String("Key violation")))
-        return QStringLiteral("Введені однакові елементи - дублікатів не повинно бути.");
-    return QStringLiteral("Виникла помилка - ") + message;
+    return app::translatePostError(message);
 }
 
 QString letterAnalogCodeText(const dataset::RowView& letter)
