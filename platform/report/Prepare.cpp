@@ -140,7 +140,7 @@ private:
         out_.pages.emplace_back();
         cursor_ = t_.page.marginTop;
         for (const auto& b : t_.bands)
-            if (b.kind == BandKind::PageHeader) placeAt(b);
+            if (b.kind == BandKind::PageHeader && (b.onFirstPage || out_.pages.size() > 1)) placeAt(b);
         for (const Band* b : repeating_) placeAt(*b);
         fresh_ = cursor_;
     }

@@ -257,7 +257,9 @@ QWidget* ReportDesigner::buildProperties()
     newPage_ = new QCheckBox(QStringLiteral("З нової сторінки"));
     bf->addRow(repeat_);
     bf->addRow(printIfEmpty_);
+    firstPage_ = new QCheckBox(QStringLiteral("На першій сторінці"));
     bf->addRow(newPage_);
+    bf->addRow(firstPage_);
     column->addWidget(bandBox_);
     column->addStretch(1);
 
@@ -276,7 +278,7 @@ QWidget* ReportDesigner::buildProperties()
     connect(dataset_, &QComboBox::currentTextChanged, this, onBand);
     connect(bandHeight_, &QDoubleSpinBox::valueChanged, this, onBand);
     for (auto* e : {group_, masterField_, detailField_}) connect(e, &QLineEdit::textEdited, this, onBand);
-    for (auto* c : {repeat_, printIfEmpty_, newPage_}) connect(c, &QCheckBox::toggled, this, onBand);
+    for (auto* c : {repeat_, printIfEmpty_, newPage_, firstPage_}) connect(c, &QCheckBox::toggled, this, onBand);
     return panel;
 }
 
@@ -334,6 +336,7 @@ void ReportDesigner::showSelection()
         repeat_->setChecked(b->repeatOnNewPage);
         printIfEmpty_->setChecked(b->printIfEmpty);
         newPage_->setChecked(b->startNewPage);
+        firstPage_->setChecked(b->onFirstPage);
     }
     loading_ = false;
 }
@@ -380,6 +383,7 @@ void ReportDesigner::bandEdited()
     b.repeatOnNewPage = repeat_->isChecked();
     b.printIfEmpty = printIfEmpty_->isChecked();
     b.startNewPage = newPage_->isChecked();
+    b.onFirstPage = firstPage_->isChecked();
     model_.setBand(b);
     modelChanged();
 }

@@ -68,7 +68,7 @@ private:
     QComboBox* dataset_ = nullptr;
     QDoubleSpinBox* bandHeight_ = nullptr;
     QLineEdit *group_ = nullptr, *masterField_ = nullptr, *detailField_ = nullptr;
-    QCheckBox *repeat_ = nullptr, *printIfEmpty_ = nullptr, *newPage_ = nullptr;
+    QCheckBox *repeat_ = nullptr, *printIfEmpty_ = nullptr, *newPage_ = nullptr, *firstPage_ = nullptr;
 };
 
 // Opens the designer modally on a template file; it saves back to that file.

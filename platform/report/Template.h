@@ -71,6 +71,7 @@ struct Band {
     bool repeatOnNewPage = false; // headers printed again at the top of a new page
     bool printIfEmpty = false;    // header/footer printed even without rows
     bool startNewPage = false;    // begins on a fresh page
+    bool onFirstPage = true;      // page header: also on the first page
     std::vector<ReportObject> objects;
     friend bool operator==(const Band&, const Band&) = default;
 };

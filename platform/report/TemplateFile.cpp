@@ -167,6 +167,7 @@ QJsonObject bandToJson(const Band& b)
     if (b.repeatOnNewPage) o[QStringLiteral("repeatOnNewPage")] = true;
     if (b.printIfEmpty) o[QStringLiteral("printIfEmpty")] = true;
     if (b.startNewPage) o[QStringLiteral("startNewPage")] = true;
+    if (!b.onFirstPage) o[QStringLiteral("onFirstPage")] = false;
     QJsonArray objects;
     for (const auto& ob : b.objects) objects.append(objectToJson(ob));
     o[QStringLiteral("objects")] = objects;
@@ -188,6 +189,7 @@ Band bandFromJson(const QJsonObject& o)
     b.repeatOnNewPage = o.value(QStringLiteral("repeatOnNewPage")).toBool();
     b.printIfEmpty = o.value(QStringLiteral("printIfEmpty")).toBool();
     b.startNewPage = o.value(QStringLiteral("startNewPage")).toBool();
+    b.onFirstPage = o.value(QStringLiteral("onFirstPage")).toBool(true);
     for (const auto& v : o.value(QStringLiteral("objects")).toArray()) b.objects.push_back(objectFromJson(v.toObject()));
     return b;
 }

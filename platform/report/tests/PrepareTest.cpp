@@ -100,6 +100,19 @@ TEST_F(PrepareTest, PagesBreakBetweenRowsAndRepeatTheirHeaders)
     EXPECT_DOUBLE_EQ(r.pages[0].items.back().rect.top(), 297.0 - 10 - 6);
 }
 
+TEST_F(PrepareTest, APageHeaderCanSkipTheFirstPage)
+{
+    data.add(QStringLiteral("L"), letters(60));
+    Band columns = band(BandKind::PageHeader, 8, {}, {text(QStringLiteral("Літера (продовження)"))});
+    columns.onFirstPage = false;
+    t.bands.push_back(columns);
+    t.bands.push_back(band(BandKind::MasterData, 9, QStringLiteral("L"), {text(QStringLiteral("[LETTER]"))}));
+    const PreparedReport r = prepareReport(t, data);
+    ASSERT_GE(r.pageCount(), 2);
+    EXPECT_EQ(r.pageTexts(0).value(0), QStringLiteral("Л1"));
+    EXPECT_EQ(r.pageTexts(1).value(0), QStringLiteral("Літера (продовження)"));
+}
+
 TEST_F(PrepareTest, StretchedTextsGrowTheirBandAndItsCells)
 {
     ReportObject owner = text(QStringLiteral("[IBQuery_OBJ.OWNER]"), 0, 30, 5);

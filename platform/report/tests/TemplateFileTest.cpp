@@ -49,6 +49,7 @@ Template richTemplate()
     data.repeatOnNewPage = true;
     data.printIfEmpty = true;
     data.startNewPage = true;
+    data.onFirstPage = false;
     data.groupExpression = QStringLiteral("CITY");
     t.bands.push_back(data);
     return t;
