@@ -145,9 +145,9 @@ def totals(width=180, mask_note=None):
     objs = [
         text(f"Індекс зміни вартості будівельно-монтажних робіт: [{OBJ}.MOUNT_KOEFF:0.00]", 0, 1, width, 5.5, size=9.5),
         text(f"Відновна вартість: [{OBJ}.REBUILD_PRICE_ALL:{MONEY}] грн ([{OBJ}.REBUILD_PRICE_ALL_STR])",
-             0, 7, width, 5.5, size=10, bold=True, stretch=True),
+             0, 0, width, 5.5, size=10, bold=True, stretch=True),
         text(f"Інвентаризаційна вартість: [{OBJ}.INVENT_PRICE_ALL:{MONEY}] грн ([{OBJ}.INVENT_PRICE_ALL_STR])",
-             0, 13, width, 5.5, size=10, bold=True, stretch=True),
+             0, 0, width, 5.5, size=10, bold=True, stretch=True),
     ]
     return [band("reportSummary", 7, [objs[0]]), band("reportSummary", 6, [objs[1]]),
             band("reportSummary", 6, [objs[2]])]
@@ -161,16 +161,17 @@ def template(title, bands, landscape=False):
     return {"format": "tarvex-report-template", "version": 1, "title": title, "page": page, "bands": bands}
 
 
-def table(dataset, cols, header_height=12, row_height=6, name=None, heading=None, footer=None):
+def table(dataset, cols, header_height=12, row_height=6, name=None, heading=None, footer=None, row_size=8):
     bands = []
     if heading:
         bands.append(band("header", 8 + header_height, [
             text(heading, 0, 1, sum(c[0] for c in cols), 6, size=10.5, bold=True),
-        ] + [dict(o, y=7) for o in columns_header(cols, header_height)], dataset=dataset))
+        ] + [dict(o, y=8) for o in columns_header(cols, header_height)], dataset=dataset))
     else:
         bands.append(band("header", header_height, columns_header(cols, header_height), dataset=dataset))
     bands[-1]["repeatOnNewPage"] = True
-    bands.append(band("masterData", row_height, columns_row(cols, row_height), dataset=dataset, name=name or dataset))
+    bands.append(band("masterData", row_height, columns_row(cols, row_height, size=row_size), dataset=dataset,
+                      name=name or dataset))
     if footer:
         bands.append(band("footer", row_height, footer, dataset=dataset))
     return bands
@@ -198,10 +199,10 @@ def summary_act():
         (45, "Найменування", "[NAME_OBJECT]"),
         (17, "Об'єм, м3 (кількість)", "[VOLUME]", "right", "0.00"),
         (21, "Аналог", "[ANALOG_CODE_SUM]", "center"),
-        (19, "Вартість 1 м3 з поправками, грн", "[CORRECT_PRICE]", "right", MONEY),
+        (19, "Вартість 1 м3 з поправ\u00adками, грн", "[CORRECT_PRICE]", "right", MONEY),
         (21, "Відновна вартість, грн", "[REBUILD_PRICE]", "right", MONEY),
         (14, "Знос, %", "[WEAR_PERCENTAGE]", "right", "0"),
-        (22, "Інвентаризаційна вартість, грн", "[INVENT_PRICE]", "right", MONEY),
+        (22, "Інвента\u00adризаційна вартість, грн", "[INVENT_PRICE]", "right", MONEY),
     ]
     bands = head_bands("ЗВЕДЕНИЙ ОЦІНЮВАЛЬНИЙ АКТ",
                        "відновної та інвентаризаційної вартості будинку, господарських будівель та споруд")
@@ -220,23 +221,23 @@ def buildings_act():
         (45, "Найменування", "[NAME_OBJECT]"),
         (18, "Об'єм, м3", "[VOLUME]", "right", "0.00"),
         (21, "Аналог", "[ANALOG_CODE_SUM]", "center"),
-        (19, "Вартість 1 м3 з поправками, грн", "[CORRECT_PRICE]", "right", MONEY),
+        (19, "Вартість 1 м3 з поправ\u00adками, грн", "[CORRECT_PRICE]", "right", MONEY),
         (21, "Відновна вартість, грн", "[REBUILD_PRICE]", "right", MONEY),
         (13, "Знос, %", "[WEAR_PERCENTAGE]", "right", "0"),
-        (22, "Інвентаризаційна вартість, грн", "[INVENT_PRICE]", "right", MONEY),
+        (22, "Інвента\u00adризаційна вартість, грн", "[INVENT_PRICE]", "right", MONEY),
     ]
     str_cols = [
         (8, "№", "[LINE]", "center"),
         (13, "Літера", "[OBJ_SUB_CODE]", "center"),
-        (45, "Найменування", "[SINGLE_NOTES]"),
-        (18, "Кількість", "[VOLUME:0.00] [MEASUREMENT_UNIT_NAME]", "right"),
+        (45, "Найменування", "[NAME_OBJECT][IIF(SINGLE_NOTES <> '', ' — ' + SINGLE_NOTES, '')]"),
+        (18, "Кількість", "[VOLUME:0.00;; ] [MEASUREMENT_UNIT_NAME]", "right"),
         (21, "Код за довідником", "[ANALOG_CODE_SUM]", "center"),
         (19, "Ціна одиниці, грн", "[CORRECT_PRICE]", "right", "0.00"),
         (21, "Відновна вартість, грн", "[REBUILD_PRICE]", "right", MONEY),
         (13, "Знос, %", "[WEAR_PERCENTAGE]", "right", "0"),
-        (22, "Інвентаризаційна вартість, грн", "[INVENT_PRICE]", "right", MONEY),
+        (22, "Інвента\u00adризаційна вартість, грн", "[INVENT_PRICE]", "right", MONEY),
     ]
-    sums = {"Відновна вартість, грн": "[SUM(REBUILD_PRICE)]", "Інвентаризаційна вартість, грн": "[SUM(INVENT_PRICE)]"}
+    sums = {"Відновна вартість, грн": "[SUM(REBUILD_PRICE)]", "Інвента\u00adризаційна вартість, грн": "[SUM(INVENT_PRICE)]"}
     bands = head_bands("ОЦІНЮВАЛЬНИЙ АКТ", "про господарські будівлі та господарські споруди")
     bands += table("frDBDataSet4", out_cols, header_height=14, heading="1. Господарські будівлі",
                    footer=sum_row(out_cols, 6, sums), name="Outbuildings")
@@ -259,11 +260,11 @@ def house_act():
         ("Рік побудови", "[DATE_OF_BUILDING]"), ("Поверховість", "[FLOORS_FACT]"),
         ("Висота, м", "[H:0.00]"), ("Об'єм, м3", "[VOLUME:0.00]"),
         ("Загальна площа, м2", "[AREA_ALL:0.00]"), ("Периметр, м", "[PERIMETER:0.00]"),
-        ("Аналог", "[ANALOG_CODE_SUM]"), ("Спосіб виконання робіт", "[TYPE_WORK]"),
-        ("Вартість 1 м3 за аналогом, грн", "[CALC_PRICE:0.00]"),
-        ("Вартість 1 м3 з поправками, грн", "[CORRECT_PRICE:0.00]"),
+        ("Аналог", "[ANALOG_CODE_SUM]"), ("Сумарна поправка", "[SUM_KOEFF:0.00]"),
+        ("Вартість 1 м3 за аналогом, грн", f"[CALC_PRICE:{MONEY}]"),
+        ("Вартість 1 м3 з поправ\u00adками, грн", "[CORRECT_PRICE:0.00]"),
         ("Відновна вартість, грн", f"[REBUILD_PRICE:{MONEY}]"), ("Знос, %", "[WEAR_PERCENTAGE:0]"),
-        ("Інвентаризаційна вартість, грн", f"[INVENT_PRICE:{MONEY}]"),
+        ("Інвента\u00adризаційна вартість, грн", f"[INVENT_PRICE:{MONEY}]"),
     ]
     y = 9
     for i, (caption, value) in enumerate(cells):
@@ -276,6 +277,9 @@ def house_act():
             y += 5.5
     if len(cells) % 2:
         y += 5.5
+    block.append(text("Спосіб виконання робіт", 0, y, 55, 5.5, size=8.5, frame="LTRB", family=SANS, valign="center"))
+    block.append(text("[TYPE_WORK]", 55, y, 125, 5.5, size=8.5, frame="LTRB", family=SANS, valign="center"))
+    y += 5.5
     bands.append(band("masterData", y + 2, block, dataset=ds, name="HouseLetters"))
     desc = "frDBDataSet16"
     services = [
@@ -326,8 +330,8 @@ def elements(title, subtitle, name):
         (8, "№", "[NUMBER]", "center"),
         (32, "Конструктивний елемент", "[NAME_GROUP]"),
         (62, "Опис елемента", "[ELEM_NAME]"),
-        (16, "Питома вага за аналогом, %", "[PERCENTAGE_OLD]", "right", "0.00"),
-        (16, "Питома вага з поправками, %", "[PERCENTAGE_NEW]", "right", "0.00"),
+        (16, "Питома вага за анало\u00adгом, %", "[PERCENTAGE_OLD]", "right", "0.00"),
+        (16, "Питома вага з поправ\u00adками, %", "[PERCENTAGE_NEW]", "right", "0.00"),
         (14, "Коефі-цієнт", "[KOEFF]", "right", "0.00"),
         (12, "Знос, %", "[WEAR_PERCENTAGE]", "right", "0"),
         (20, "Технічний стан", "[TECH_NOTES]"),
@@ -353,7 +357,7 @@ def elements(title, subtitle, name):
 def by_settlements():
     head = [
         band("reportTitle", 30, [
-            text("[frDBDataSet11.DISTRICT_NAME] район", 0, 0, 180, 5, size=9, align="center", italic=True),
+            text("[frDBDataSet11.DISTRICT_NAME]", 0, 0, 180, 5, size=9, align="center", italic=True),
             line(0, 5.5, 180),
             text("ЗВЕДЕНИЙ АКТ ПО НАСЕЛЕНИМ ПУНКТАМ", 0, 8, 180, 7, size=13, bold=True, align="center"),
             text("відновної та інвентаризаційної вартості оцінених об'єктів", 0, 15, 180, 6, size=10.5,
@@ -370,20 +374,20 @@ def by_settlements():
         (46, "Власник (власники)", "[FULL_OWNER_STR]"),
         (18, "Дата оцінки", "[CALCULATION_DATE]", "center"),
         (22, "Відновна вартість, грн", "[REBUILD_PRICE_ALL]", "right", MONEY),
-        (22, "Інвентаризаційна вартість, грн", "[INVENT_PRICE_ALL]", "right", MONEY),
+        (22, "Інвента\u00adризаційна вартість, грн", "[INVENT_PRICE_ALL]", "right", MONEY),
     ]
     sums = {"Відновна вартість, грн": "[SUM(REBUILD_PRICE_ALL)]",
-            "Інвентаризаційна вартість, грн": "[SUM(INVENT_PRICE_ALL)]"}
+            "Інвента\u00adризаційна вартість, грн": "[SUM(INVENT_PRICE_ALL)]"}
     bands = head + table(ds, cols, header_height=12, row_height=6, name="Objects",
                          footer=sum_row(cols, 5, sums))
     city_cols = [
         (10, "№", "[LINE]", "center"),
         (110, "Населений пункт", "[CITY_NAME]"),
         (30, "Відновна вартість, грн", "[REBUILD_PRICE_SUMMA]", "right", MONEY),
-        (30, "Інвентаризаційна вартість, грн", "[INVENT_PRICE_SUMMA]", "right", MONEY),
+        (30, "Інвента\u00adризаційна вартість, грн", "[INVENT_PRICE_SUMMA]", "right", MONEY),
     ]
     city_sums = {"Відновна вартість, грн": "[SUM(REBUILD_PRICE_SUMMA)]",
-                 "Інвентаризаційна вартість, грн": "[SUM(INVENT_PRICE_SUMMA)]"}
+                 "Інвента\u00adризаційна вартість, грн": "[SUM(INVENT_PRICE_SUMMA)]"}
     bands += table("frDBDataSet11", city_cols, header_height=10, heading="Підсумки по населених пунктах",
                    footer=sum_row(city_cols, 2, city_sums), name="Settlements")
     bands.append(band("reportSummary", 14, [text("Дата складання: [DATE]", 0, 6, 180, 6, size=10)]))
@@ -397,30 +401,30 @@ def by_settlements():
 def characteristic():
     W = 272
     cols = [
-        (10, "Літера", "[OBJ_SUB_CODE]", "center"),
-        (33, "Найменування", "[NAME_OBJ]"),
-        (11, "Рік побу-дови", "[DATE_OF_BUILDING]", "center"),
-        (11, "Висо-та, м", "[H]", "right", "0.00"),
-        (14, "Площа, м2", "[AREA_ALL]", "right", "0.00"),
-        (15, "Об'єм, м3", "[VOLUME]", "right", "0.00"),
+        (9, "Літера", "[OBJ_SUB_CODE]", "center"),
+        (30, "Найменування", "[NAME_OBJ]"),
+        (10, "Рік побу\u00adдови", "[DATE_OF_BUILDING]", "center"),
+        (10, "Висо\u00adта, м", "[H]", "right", "0.00"),
+        (13, "Площа, м2", "[AREA_ALL]", "right", "0.00"),
+        (14, "Об'єм, м3", "[VOLUME]", "right", "0.00"),
         (20, "Фундамент", "[M_FOUND]"),
         (20, "Стіни", "[M_WALL]"),
-        (19, "Покрівля", "[M_ROOF]"),
+        (21, "Покрівля", "[M_ROOF]"),
         (19, "Перекриття", "[M_OVERLAP]"),
-        (17, "Підлога", "[M_FLOOR]"),
+        (18, "Підлога", "[M_FLOOR]"),
         (8, "Ел.", "[M_ELECRTIC]", "center"),
         (8, "Вод.", "[M_WATER_SUPPLY]", "center"),
         (8, "Кан.", "[M_SEWERAGE]", "center"),
         (8, "Газ", "[M_GAS]", "center"),
         (8, "Опал.", "[M_HEATING]", "center"),
-        (19, "Відновна вартість, грн", "[REBUILD_PRICE]", "right", MONEY),
+        (20, "Відновна вартість, грн", "[REBUILD_PRICE]", "right", MONEY),
         (9, "Знос, %", "[WEAR_PERCENTAGE]", "right", "0"),
-        (15, "Інвент. вартість, грн", "[INVENT_PRICE]", "right", MONEY),
+        (19, "Інвент. вартість, грн", "[INVENT_PRICE]", "right", MONEY),
     ]
     assert sum(c[0] for c in cols) == W, sum(c[0] for c in cols)
     bands = head_bands("ХАРАКТЕРИСТИКА", "будинку, господарських будівель та споруд", width=W)
     bands.append(band("reportTitle", 4, []))
-    bands += table("frDBDataSet14", cols, header_height=14, row_height=6, name="Letters",
+    bands += table("frDBDataSet14", cols, header_height=14, row_height=6, name="Letters", row_size=7,
                    footer=sum_row(cols, 16, {"Відновна вартість, грн": "[SUM(REBUILD_PRICE)]",
                                              "Інвент. вартість, грн": "[SUM(INVENT_PRICE)]"}))
     bands.append(band("reportSummary", 8, [
@@ -459,8 +463,8 @@ def passport():
         (50, "Відомості про власника", "[FULL_OWNER_DESC]"),
         (25, "Частка", "[OWNER_PERSENT_STR]", "center"),
     ]
+    bands.append(band("reportTitle", 6, []))
     bands += table("frDBDataSet13", owners, header_height=8, row_height=6, heading="Власники", name="Owners")
-    bands[-2]["objects"][0]["y"] = 4  # heading a little below the address
     bands.append(band("reportSummary", 40, [
         text(f"Паспорт складено за матеріалами інвентаризації станом на [{OBJ}.INVENT_DATE]", 0, 10, W, 6,
              size=10.5),
