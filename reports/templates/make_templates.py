@@ -117,15 +117,15 @@ class Form:
         if height:
             self.ws.row_dimensions[row].height = height
 
-    def signatures(self, row, query="IBQuery_OBJ"):
-        self.merge(row, 1, 3, "Виконавець (оцінювач):", bold=True)
-        self.merge(row, 4, 6, None, border=UNDERLINE)
-        self.single(query, "EXECUTOR_NAME", row, 7, self.last_col, "П.І.Б. виконавця", italic=True)
-        self.merge(row + 1, 4, 6, "(підпис)", size=8, align="center")
-        self.merge(row + 2, 1, 3, "Перевірив:", bold=True)
-        self.merge(row + 2, 4, 6, None, border=UNDERLINE)
-        self.single(query, "SUPERVISERS_NAME", row + 2, 7, self.last_col, "П.І.Б. перевіряючого", italic=True)
-        self.merge(row + 3, 4, 6, "(підпис)", size=8, align="center")
+    def signatures(self, row, query="IBQuery_OBJ", label=(1, 3), line=(4, 6)):
+        name = (line[1] + 1, max(line[1] + 1, self.last_col))
+        for k, (title, field, hint) in enumerate([("Виконавець (оцінювач):", "EXECUTOR_NAME", "П.І.Б. виконавця"),
+                                                  ("Перевірив:", "SUPERVISERS_NAME", "П.І.Б. перевіряючого")]):
+            r = row + 2 * k
+            self.merge(r, label[0], label[1], title, bold=True)
+            self.merge(r, line[0], line[1], None, border=UNDERLINE)
+            self.single(query, field, r, name[0], name[1], hint, italic=True)
+            self.merge(r + 1, line[0], line[1], "(підпис)", size=8, align="center")
         self.merge(row + 4, 1, 2, "М.П.", bold=True)
 
     # ---- "Опції"
@@ -190,14 +190,16 @@ class Form:
 
 def object_block(f, row, wide=True):
     """The object: its codes, address, owners and dates."""
-    f.labelled(row, "Реєстровий номер:", "IBQuery_OBJ", "REESTR_CODE", c_end=5, sample="Р-1")
+    f.labelled(row, "Реєстровий номер:", "IBQuery_OBJ", "REESTR_CODE", c_value=4, c_end=5, sample="Р-1")
     f.merge(row, 6, 7, "Інв. справа №:", bold=True)
     f.single("IBQuery_OBJ", "INVENT_CODE", row, 8, f.last_col, "І-1", border=UNDERLINE)
-    f.labelled(row + 1, "Адреса:", "IBQuery_OBJ", "ADRESS_STR", sample="область, район, населений пункт, вулиця, будинок")
+    f.labelled(row + 1, "Адреса:", "IBQuery_OBJ", "ADRESS_STR", c_value=4,
+               sample="область, район, населений пункт, вулиця, будинок")
     f.ws.row_dimensions[row + 1].height = 30
-    f.labelled(row + 2, "Власник (частка):", "IBQuery_OBJ", "FULL_OWNER_STR", sample="Прізвище Ім'я По батькові - 1")
+    f.labelled(row + 2, "Власники (частки):", "IBQuery_OBJ", "FULL_OWNER_STR", c_value=4,
+               sample="Прізвище Ім'я По батькові - 1")
     f.ws.row_dimensions[row + 2].height = 30
-    f.labelled(row + 3, "Дата оцінки:", "IBQuery_OBJ", "CALCULATION_DATE", c_end=5, sample="01.01.2011")
+    f.labelled(row + 3, "Дата оцінки:", "IBQuery_OBJ", "CALCULATION_DATE", c_value=4, c_end=5, sample="01.01.2011")
     f.merge(row + 3, 6, 7, "Індекс БМР:", bold=True)
     f.single("IBQuery_OBJ", "MOUNT_KOEFF", row + 3, 8, 8, 1, fmt="0.00", border=UNDERLINE, align="left")
     return row + 5
@@ -233,7 +235,7 @@ def summary_act(folder):
                                             text("NAME_OBJECT", "Житловий будинок"), text("ANALOG_CODE_SUM"),
                                             num("VOLUME", NUMBER2), num("DATE_OF_BUILDING", WHOLE),
                                             num("WEAR_PERCENTAGE", WHOLE), num("REBUILD_PRICE"),
-                                            num("CORRECT_PRICE"), num("INVENT_PRICE")])
+                                            num("CORRECT_PRICE"), num("INVENT_PRICE")], height=18)
     total = row + 2
     f.merge(total, 1, 7, "Разом по об'єкту:", bold=True, align="right", border=BOX)
     f.single("IBQuery_OBJ", "REBUILD_PRICE_ALL", total, 8, 8, None, bold=True, align="right", border=BOX, fmt=MONEY)
@@ -316,20 +318,20 @@ def buildings_act(folder):
 
 
 def title_page(folder):
-    f = Form("Тітул", [5, 14, 14, 14, 14, 14, 14, 12])
+    f = Form("Тітул", [5, 16, 14, 14, 14, 14, 14, 12])
     row = f.heading("СПРАВА ПРО ОЦІНКУ", "житлового будинку з господарськими будівлями та спорудами")
     f.ws.row_dimensions[row - 1].height = 24
     row += 1
-    f.labelled(row, "Інвентарна справа №:", "IBQuery_OBJ", "INVENT_CODE", sample="І-1")
-    f.labelled(row + 1, "Реєстровий номер:", "IBQuery_OBJ", "REESTR_CODE", sample="Р-1")
-    f.labelled(row + 2, "Код об'єкта:", "IBQuery_OBJ", "OBJ_CODE", fmt=WHOLE)
-    f.labelled(row + 3, "Область:", "IBQuery_OBJ", "REGION_NAME")
-    f.labelled(row + 4, "Район:", "IBQuery_OBJ", "DISTRICT_NAME")
-    f.labelled(row + 5, "Населений пункт:", "IBQuery_OBJ", "CITY_NAME")
-    f.labelled(row + 6, "Вулиця:", "IBQuery_OBJ", "STREET_NAME")
-    f.labelled(row + 7, "Будинок №:", "IBQuery_OBJ", "NUMBER")
-    f.labelled(row + 8, "Дата інвентаризації:", "IBQuery_OBJ", "INVENT_DATE")
-    f.labelled(row + 9, "Дата оцінки:", "IBQuery_OBJ", "CALCULATION_DATE")
+    f.labelled(row, "Інвентарна справа №:", "IBQuery_OBJ", "INVENT_CODE", c_value=4, sample="І-1")
+    f.labelled(row + 1, "Реєстровий номер:", "IBQuery_OBJ", "REESTR_CODE", c_value=4, sample="Р-1")
+    f.labelled(row + 2, "Код об'єкта:", "IBQuery_OBJ", "OBJ_CODE", c_value=4, fmt=WHOLE)
+    f.labelled(row + 3, "Область:", "IBQuery_OBJ", "REGION_NAME", c_value=4)
+    f.labelled(row + 4, "Район:", "IBQuery_OBJ", "DISTRICT_NAME", c_value=4)
+    f.labelled(row + 5, "Населений пункт:", "IBQuery_OBJ", "CITY_NAME", c_value=4)
+    f.labelled(row + 6, "Вулиця:", "IBQuery_OBJ", "STREET_NAME", c_value=4)
+    f.labelled(row + 7, "Будинок №:", "IBQuery_OBJ", "NUMBER", c_value=4)
+    f.labelled(row + 8, "Дата інвентаризації:", "IBQuery_OBJ", "INVENT_DATE", c_value=4)
+    f.labelled(row + 9, "Дата оцінки:", "IBQuery_OBJ", "CALCULATION_DATE", c_value=4)
     row += 11
     f.merge(row, 1, f.last_col, "Власники", bold=True, align="center")
     f.cell(row + 1, 1, "№", bold=True, align="center", border=BOX)
@@ -344,8 +346,9 @@ def title_page(folder):
     f.ws.merge_cells(start_row=row + 2, start_column=2, end_row=row + 2, end_column=5)
     f.ws.merge_cells(start_row=row + 2, start_column=6, end_row=row + 2, end_column=7)
     row += 4
-    f.labelled(row, "Відновна вартість, грн:", "IBQuery_OBJ", "REBUILD_PRICE_ALL", fmt=MONEY, c_end=4)
-    f.labelled(row + 1, "Інвентаризаційна вартість, грн:", "IBQuery_OBJ", "INVENT_PRICE_ALL", fmt=MONEY, c_end=4)
+    f.labelled(row, "Відновна вартість, грн:", "IBQuery_OBJ", "REBUILD_PRICE_ALL", fmt=MONEY, c_value=4, c_end=5)
+    f.labelled(row + 1, "Інвентаризаційна вартість, грн:", "IBQuery_OBJ", "INVENT_PRICE_ALL", fmt=MONEY, c_value=4,
+               c_end=5)
     row = totals_in_words(f, row + 3)
     f.signatures(row + 1)
     f.options([(2, "single", "IBQuery_OBJ", None), (3, "list", "IBQuery_Titul_Owners", None)])
@@ -353,18 +356,18 @@ def title_page(folder):
 
 
 def elements(folder, name, subtitle):
-    f = Form("Конструктивні елементи", [5, 20, 42, 10, 8, 20, 2, 2, 2, 2])
+    f = Form("Конструктивні елементи", [5, 22, 44, 10, 8, 22])
     row = f.heading("ОПИС КОНСТРУКТИВНИХ ЕЛЕМЕНТІВ", subtitle)
-    f.labelled(row, "Адреса:", "IBQuery_OBJ", "ADRESS_STR", c_value=2, c_end=6)
+    f.labelled(row, "Адреса:", "IBQuery_OBJ", "ADRESS_STR", c_value=3, c_end=6)
     f.ws.row_dimensions[row].height = 30
     q = "IBQuery_OBJECTS_ONE"
-    f.merge(row + 1, 1, 1, "Літера:", bold=True)
-    f.single(q, "OBJ_SUB_CODE", row + 1, 2, 2, "А", border=UNDERLINE)
-    f.single(q, "NAME_OBJECT", row + 1, 3, 3, "Найменування", border=UNDERLINE)
-    f.merge(row + 1, 4, 5, "Аналог:", bold=True)
-    f.single(q, "ANALOG_CODE_SUM", row + 1, 6, 6, "", border=UNDERLINE)
-    f.merge(row + 2, 1, 2, "Призначення:", bold=True)
-    f.single(q, "PURPOSE", row + 2, 3, 6, "", border=UNDERLINE)
+    f.merge(row + 1, 1, 2, "Літера, найменування:", bold=True)
+    f.single(q, "OBJ_SUB_CODE", row + 1, 3, 3, "А", border=UNDERLINE)
+    f.single(q, "NAME_OBJECT", row + 1, 4, 6, "Найменування", border=UNDERLINE)
+    f.merge(row + 2, 1, 2, "Аналог:", bold=True)
+    f.single(q, "ANALOG_CODE_SUM", row + 2, 3, 3, "", border=UNDERLINE)
+    f.merge(row + 2, 4, 4, "Призначення:", bold=True)
+    f.single(q, "PURPOSE", row + 2, 5, 6, "", border=UNDERLINE, wrap=True)
     f.merge(row + 3, 1, 2, "Об'єм, м³ / площа, м²:", bold=True)
     f.single(q, "VOLUME", row + 3, 3, 3, None, border=UNDERLINE, fmt=NUMBER2, align="left")
     f.single(q, "AREA_ALL", row + 3, 4, 6, None, border=UNDERLINE, fmt=NUMBER2, align="left")
@@ -388,7 +391,7 @@ def elements(folder, name, subtitle):
     f.single(q, "REBUILD_PRICE", total + 2, 4, 5, None, fmt=MONEY, border=UNDERLINE)
     f.merge(total + 3, 1, 3, "Інвентаризаційна вартість літери, грн:", bold=True)
     f.single(q, "INVENT_PRICE", total + 3, 4, 5, None, fmt=MONEY, border=UNDERLINE)
-    f.signatures(total + 5)
+    f.signatures(total + 5, label=(1, 2), line=(3, 3))
     f.options([(3, "single", "IBQuery_OBJ", None), (4, "single", q, None),
                (5, "groups", "IBQuery_Elems_", {"count": 13, "prefix": "IBQuery_Elems_"})])
     f.save(folder, name)
@@ -418,7 +421,7 @@ def analogs(folder):
         f.blocks.setdefault("IBQuery_Objects_Analogs", []).append((field, row + i, 3))
         for k in range(4):
             f.cell(row + i, 3 + k, border=BOX, fmt=fmt, align="center")
-    f.signatures(row + 6)
+    f.signatures(row + 6, label=(1, 1), line=(2, 3))
     f.options([(1, "first", "IBQuery_OBJ", None), (3, "single", q, None),
                (4, "single", "IBQuery_Objects_Analogs", None)])
     f.save(folder, "potential_analogues.xltx")
@@ -427,15 +430,15 @@ def analogs(folder):
 def settlements(folder):
     f = Form("Підсумковий звіт", [5, 12, 34, 30, 11, 22, 14, 14], landscape=True)
     row = f.heading("ПІДСУМКОВИЙ ЗВІТ", "про оцінку об'єктів по населених пунктах району", bureau=False)
-    f.labelled(row, "Район:", "IBQuery_FullSumma", "DISTRICT_NAME", c_value=2, c_end=4)
-    f.labelled(row + 1, "Населений пункт:", "IBQuery_FullSumma", "FULL_CITY_NAME", c_value=2, c_end=4)
+    f.labelled(row, "Район:", "IBQuery_FullSumma", "DISTRICT_NAME", c_value=3, c_end=4)
+    f.labelled(row + 1, "Населений пункт:", "IBQuery_FullSumma", "FULL_CITY_NAME", c_value=3, c_end=4)
     row += 3
     f.table_header(row, ["№ з/п", "Інв. справа", "Адреса", "Власники", "Дата оцінки", "Виконавець",
                          "Відновна вартість, грн", "Інвентаризаційна вартість, грн"])
     f.list_row("IBQuery_sum_objects", row + 1, [num("ORDER_NUMBER", WHOLE), text("INVENT_CODE"), text("ADDRESS_STR"),
                                                 text("FULL_OWNER_STR"), text("CALCULATION_DATE"),
                                                 text("EXECUTOR_NAME"), num("REBUILD_PRICE_ALL"),
-                                                num("INVENT_PRICE_ALL")])
+                                                num("INVENT_PRICE_ALL")], height=42)
     # A thin row under the list keeps the totals' ranges growing with it.
     spacer = row + 2
     f.ws.row_dimensions[spacer].height = 3

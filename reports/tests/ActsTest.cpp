@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace reports {
@@ -338,6 +340,60 @@ TEST_F(ActFailureTest, ALetterOfNoKnownKindMakesNoElementsActAndSaysNothing)
     EXPECT_FALSE(routines.ReportConstrElements(true));
     EXPECT_TRUE(messages.shown().isEmpty());
     EXPECT_TRUE(outputFiles().isEmpty());
+}
+
+} // namespace
+} // namespace reports
+
+// ------------------------------------------------------------------ a real reader
+
+namespace reports {
+namespace {
+
+// Every act opened by a real spreadsheet program: LibreOffice converts each
+// saved workbook to PDF headless, and a workbook it cannot read fails. With
+// TX_KEEP_ACTS set, the acts and their PDFs are kept in that folder.
+TEST_F(ActsTest, EveryActOpensInASpreadsheetProgram)
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    ASSERT_FALSE(soffice.isEmpty()) << "LibreOffice (soffice) is needed: scripts/install-deps installs it";
+    {
+        fb::ScopedTransaction tr(attachment);
+        testing::writeSettlementObject(tr, 700, 1, 15000, 12000);
+        tr.commit();
+    }
+    QStringList files;
+    const ActKind kinds[] = {ActKind::FrontPage, ActKind::SummaryAct, ActKind::BuildingsAct, ActKind::HouseAct,
+                             ActKind::ConstrElements, ActKind::Analogs, ActKind::BySettlements, ActKind::Characteristic};
+    for (ActKind kind : kinds) {
+        routines.setSettings({});
+        ASSERT_TRUE(routines.run(kind, true, {1, true, -1, {}, {}}));
+        files << acts.lastOutput();
+    }
+    subject.letter = QStringLiteral("Б"); // an outbuilding's elements use the other template
+    ASSERT_TRUE(routines.ReportConstrElements(true));
+    files << acts.lastOutput();
+
+    QTemporaryDir pdfs;
+    QProcess p;
+    p.setProgram(soffice);
+    p.setArguments(QStringList{QStringLiteral("-env:UserInstallation=file://") + pdfs.filePath(QStringLiteral("profile")),
+                               QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
+                               QStringLiteral("--outdir"), pdfs.path()} + files);
+    p.start();
+    ASSERT_TRUE(p.waitForFinished(240000)) << "LibreOffice did not finish";
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const QString keep = qEnvironmentVariable("TX_KEEP_ACTS");
+    for (const QString& file : files) {
+        const QFileInfo pdf(QDir(pdfs.path()).filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".pdf")));
+        EXPECT_TRUE(pdf.exists()) << file.toStdString();
+        EXPECT_GT(pdf.size(), 1000) << file.toStdString();
+        if (!keep.isEmpty()) {
+            QDir().mkpath(keep);
+            QFile::copy(file, QDir(keep).filePath(QFileInfo(file).fileName()));
+            QFile::copy(pdf.absoluteFilePath(), QDir(keep).filePath(pdf.fileName()));
+        }
+    }
 }
 
 } // namespace
