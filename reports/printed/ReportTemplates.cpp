@@ -1,7 +1,7 @@
 #include "reports/printed/ReportTemplates.h"
 
 #include "platform/sys/FileOps.h"
-#include "platform/sys/WritableFolder.h"
+#include "platform/sys/WritablePlaces.h"
 
 #include <QFileInfo>
 
@@ -34,10 +34,7 @@ QString templateListName(int index)
     return work.mid(workFolder.size() + 1).chopped(4); // "Авт_шаблоны\" and ".txr"
 }
 
-ReportTemplateFiles::ReportTemplateFiles(QString programFolder, QString userDataFolder)
-    : programFolder_(std::move(programFolder)), userDataFolder_(std::move(userDataFolder))
-{
-}
+ReportTemplateFiles::ReportTemplateFiles(QString programFolder) : programFolder_(std::move(programFolder)) {}
 
 QString ReportTemplateFiles::MasterTemplatePath(int index) const
 {
@@ -46,7 +43,7 @@ QString ReportTemplateFiles::MasterTemplatePath(int index) const
 
 QString ReportTemplateFiles::WorkTemplatePath(int index) const
 {
-    const QString folder = sys::writableFolder(programFolder_, workFolder, userDataFolder_);
+    const QString folder = sys::writableFolder(programFolder_, workFolder);
     return folder + QLatin1Char('/') + QFileInfo(sys::pathUnder({}, ReportTemplates.at(static_cast<std::size_t>(index)).WorkFile)).fileName();
 }
 

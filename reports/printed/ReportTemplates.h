@@ -23,15 +23,14 @@ QString templateListName(int index);
 
 class ReportTemplateFiles {
 public:
-    // userDataFolder empty: the platform's application data folder.
-    explicit ReportTemplateFiles(QString programFolder, QString userDataFolder = {});
+    explicit ReportTemplateFiles(QString programFolder);
 
     const QString& programFolder() const { return programFolder_; }
     QString MasterTemplatePath(int index) const;
     QString WorkTemplatePath(int index) const; // the folder is made when missing
 
 private:
-    QString programFolder_, userDataFolder_;
+    QString programFolder_;
 };
 
 } // namespace reports

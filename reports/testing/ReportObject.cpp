@@ -45,6 +45,15 @@ void writeReportObject(fb::Transaction& tr, double id, int objCode)
                      {QStringLiteral("ID"), id},
                      {QStringLiteral("L"), QString::fromUtf8(f.letter)}});
 
+    // The object's totals, as the valuation stores them with the letters.
+    fb::execute(tr,
+                QStringLiteral("update OBJ O set "
+                               "REBUILD_PRICE_ALL = (select sum(REBUILD_PRICE) from OBJECTS L where L.ID_OBJ = O.ID_OBJ), "
+                               "INVENT_PRICE_ALL = (select sum(INVENT_PRICE) from OBJECTS L where L.ID_OBJ = O.ID_OBJ), "
+                               "REBUILD_PRICE_MAIN = (select sum(REBUILD_PRICE) from OBJECTS L where L.ID_OBJ = O.ID_OBJ and L.B_TYPE = 1), "
+                               "INVENT_PRICE_MAIN = (select sum(INVENT_PRICE) from OBJECTS L where L.ID_OBJ = O.ID_OBJ and L.B_TYPE = 1) "
+                               "where ID_OBJ = :ID"),
+                {{QStringLiteral("ID"), id}});
     fb::execute(tr, QStringLiteral("update VERSION_INFO set CUSTOMER_NAME = :N"), {{QStringLiteral("N"), kBureauName}});
     fb::execute(tr, QStringLiteral("update or insert into OWNER (OWNER_TYPE, OWNER_CODE, OWNER_NAME, OWNER_YEAR, OWNER_IIN) "
                                    "values (1, 901, 'Петренко Іван Михайлович', '1960-03-14', '1234567890') matching (OWNER_TYPE, OWNER_CODE)"));
@@ -79,13 +88,17 @@ void writeSettlementObject(fb::Transaction& tr, double id, int city, double rebu
 {
     fb::execute(tr,
                 QStringLiteral("insert into OBJ (ID_OBJ, OBJ_CODE, REGION_CODE, DISTRICT_CODE, CITY_CODE, STREET_CODE, NUMBER, "
-                               "SEISMICITY_OBJ, MOUNT_KOEFF, USAGE_FLAG, EXECUTER_CODE, CALCULATION_DATE) "
-                               "values (:ID, :C, 1, 1, :CITY, 1, :N, 1, 1, 0, 1, :D)"),
+                               "SEISMICITY_OBJ, MOUNT_KOEFF, USAGE_FLAG, EXECUTER_CODE, CALCULATION_DATE, INVENT_CODE, "
+                               "REBUILD_PRICE_MAIN, INVENT_PRICE_MAIN, REBUILD_PRICE_ALL, INVENT_PRICE_ALL) "
+                               "values (:ID, :C, 1, 1, :CITY, 1, :N, 1, 1, 0, 1, :D, :IC, :R, :I, :R, :I)"),
                 {{QStringLiteral("ID"), id},
                  {QStringLiteral("C"), static_cast<int>(id)},
                  {QStringLiteral("CITY"), city},
                  {QStringLiteral("N"), QString::number(static_cast<int>(id) % 200 + 1)},
-                 {QStringLiteral("D"), calculationDate}});
+                 {QStringLiteral("D"), calculationDate},
+                 {QStringLiteral("IC"), QStringLiteral("І-%1").arg(static_cast<int>(id))},
+                 {QStringLiteral("R"), rebuild},
+                 {QStringLiteral("I"), invent}});
     fb::execute(tr,
                 QStringLiteral("insert into OBJECTS (ID_OBJ, OBJ_SUB_CODE, NAME_CODE, PURPOSE_CODE, B_TYPE, REBUILD_PRICE, "
                                "INVENT_PRICE, WEAR_PERCENTAGE) values (:ID, 'А', 1, 1, 1, :R, :I, 20)"),

@@ -27,7 +27,7 @@ public:
         }
     }
     QTemporaryDir dir;
-    ReportTemplateFiles files{dir.path(), dir.filePath(QStringLiteral("user"))};
+    ReportTemplateFiles files{dir.path()};
 };
 
 } // namespace reports::testing
