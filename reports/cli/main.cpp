@@ -13,12 +13,16 @@
 #include "reports/acts/ExcelActs.h"
 #include "reports/cli/report_arguments.h"
 #include "reports/data/DrForm.h"
+#include "platform/report/Render.h"
+#include "reports/printed/TReport_form.h"
 
-#include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFileInfo>
 
 #include <iostream>
+#include <memory>
 
 namespace {
 
@@ -59,12 +63,29 @@ int fail(int status, const QString& text)
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
     reports::cli::ReportArguments args;
     try {
-        args = reports::cli::parseArguments(app.arguments().mid(1));
+        QStringList arguments;
+        for (int i = 1; i < argc; ++i)
+            arguments << QString::fromLocal8Bit(argv[i]);
+        args = reports::cli::parseArguments(arguments);
     } catch (const reports::cli::ArgumentError& e) {
         return fail(kBadRequest, QString::fromStdString(e.what()));
+    }
+    // Printed reports lay text out with fonts, which needs a GUI application;
+    // without a display it runs on the offscreen platform. Standard error
+    // carries this command's one line, not the toolkit's notes.
+    std::unique_ptr<QCoreApplication> app;
+    if (args.printed) {
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtFatalMsg || type == QtCriticalMsg)
+                std::cerr << text.toStdString() << std::endl;
+        });
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
     }
 
     RecordedMessages messages;
@@ -111,8 +132,19 @@ int main(int argc, char* argv[])
         reports::ReportRoutines routines(form, subject);
         routines.setSettings(reportSettings);
         routines.setSpreadsheetActs(&acts);
+        reports::TReport_form printed{reports::ReportTemplateFiles(sys::programFolder())};
+        printed.setEnding([&](int templateIndex, const reports::Tdr_form& queries) {
+            try {
+                report::writePdf(printed.prepare(templateIndex, queries), output);
+            } catch (...) {
+                QFile::remove(output); // a failure leaves no file behind
+                throw;
+            }
+            return true;
+        });
+        routines.setPrintedReports(&printed);
 
-        if (routines.run(args.act, true, args.settlements))
+        if (routines.run(args.act, !args.printed, args.settlements))
             return 0;
         if (!messages.last) // an elements act for a letter of no known kind says nothing
             return fail(kBadRequest, QStringLiteral("для літери %1 опису конструктивних елементів немає").arg(args.letter));

@@ -2,6 +2,7 @@
 // The arguments of the report command:
 //   report ACT --database DB --object ID [--letter L] --output FILE
 //          [--short-names] [--sum-house 1|2] [--sum-buildings 1|2]
+// FILE ending in .xlsx is the spreadsheet act, in .pdf the printed report.
 //   report settlements --database DB --district N (--settlement N | --all-settlements)
 //          [--from YYYY-MM-DD --to YYYY-MM-DD] --output FILE
 
@@ -27,6 +28,7 @@ struct ReportArguments {
     std::optional<double> object;
     QString letter;
     QString output;
+    bool printed = false; // FILE ends in .pdf: the printed report from its working template
     bool shortNames = false;
     std::optional<int> sumHouse, sumBuildings;
     SettlementSelection settlements;

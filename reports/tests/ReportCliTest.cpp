@@ -39,6 +39,8 @@ TEST(ReportArgumentsTest, AcceptsEachActWithWhatItNeeds)
     EXPECT_EQ(one.settlements.dateTo.date(), QDate(2011, 12, 31));
     const ReportArguments all = parseArguments(split("settlements --database db --district 3 --all-settlements --output s.xlsx"));
     EXPECT_TRUE(all.settlements.allSettlements);
+    EXPECT_FALSE(all.printed);
+    EXPECT_TRUE(parseArguments(split("summary --database db --object 1 --output a.PDF")).printed);
     EXPECT_FALSE(all.settlements.dateFrom.isValid());
 }
 
@@ -53,7 +55,6 @@ TEST(ReportArgumentsTest, RefusesWhatIsMissingOrWrong)
         "summary --database db --object 1.5 --output a.xlsx",
         "summary --database db --object x --output a.xlsx",
         "summary --database db --object 1 --output a.xls",
-        "summary --database db --object 1 --output a.pdf",
         "summary --database db --object 1 --output a.xlsx --sum-house 3",
         "summary --database db --object 1 --output a.xlsx --password secret",
         "summary --database db --object 1 --output a.xlsx --district 2",
@@ -111,6 +112,24 @@ TEST_F(ReportCommandTest, MakesTheActAtTheGivenPlace)
     ASSERT_NE(book.sheet(QStringLiteral("Оцінювальний акт")), nullptr);
     EXPECT_TRUE(book.sheet(QStringLiteral("Опції"))->isHidden());
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList({QStringLiteral("будинок.xlsx")}));
+}
+
+TEST_F(ReportCommandTest, WritesThePrintedReportAsPdf)
+{
+    const Run r = run({QStringLiteral("summary"), QStringLiteral("--object"), QStringLiteral("100"), QStringLiteral("--output"),
+                       output("акт.pdf")});
+    ASSERT_EQ(r.exitCode, 0) << r.error.toStdString();
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {output("акт.pdf"), QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString pdf = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(pdf.contains(QStringLiteral("ЗВЕДЕНИЙ ОЦІНЮВАЛЬНИЙ АКТ"))) << pdf.toStdString();
+    EXPECT_TRUE(pdf.contains(QStringLiteral("Петренко Іван Михайлович")));
+
+    const Run missing = run({QStringLiteral("summary"), QStringLiteral("--object"), QStringLiteral("555"),
+                             QStringLiteral("--output"), output("інший.pdf")});
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_FALSE(QFileInfo::exists(output("інший.pdf")));
 }
 
 TEST_F(ReportCommandTest, AMissingObjectOrLetterIsOneLineAndNoFile)
