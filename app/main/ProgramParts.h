@@ -16,6 +16,8 @@
 #include "db/executors/FrmEditUsers.h"
 #include "reference/data/DataNdi.h"
 #include "reference/ui/NdiModule.h"
+#include "reports/module/ReportsModule.h"
+#include "reports/ui/FrmSelectDataSumReport.h"
 #include "valuation/analogs/AnalogSelection.h"
 #include "valuation/data/DataObj.h"
 #include "valuation/elements/ElementCorrections.h"
@@ -45,6 +47,7 @@ struct Program::Parts {
     void wireObjectPane();
     void wireMainWindow();
     void loadSettings();
+    void wireReports();
 
     db::Tdata_znt_form znt;
     reference::Tdata_ndi_form ndi{znt};
@@ -68,6 +71,18 @@ struct Program::Parts {
 
     std::unique_ptr<TMainForm> mainForm;
     std::unique_ptr<TAboutBox> about;
+
+    // The reports: the object and letter they are about come from the mode.
+    struct ReportSubject : reports::ReportSubject {
+        Parts& parts;
+        explicit ReportSubject(Parts& p) : parts(p) {}
+        std::optional<double> listOrEditedObject() const override;
+        std::optional<double> editedObject() const override;
+        QString currentLetter() const override;
+        double editedMountKoeff() const override;
+    } reportSubject{*this};
+    std::unique_ptr<reports::TfrmSelectDataSumReport> settlementDialog;
+    std::unique_ptr<reports::ReportsModule> reportsModule;
 };
 
 } // namespace app

@@ -57,6 +57,9 @@ public:
     bool ExcelBySettlements(const Tdr_form& form);
     bool ExcelCharacteristic(const Tdr_form& form);
 
+    const ActFiles& files() const { return files_; }
+    void setFiles(ActFiles files) { files_ = std::move(files); }
+
     // The full path of the last act saved.
     const QString& lastOutput() const { return lastOutput_; }
 
