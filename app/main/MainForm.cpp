@@ -212,7 +212,9 @@ void TMainForm::buildMenus()
     connect(addAction(adminMenu_, "MainItem6_7", QStringLiteral("Розблокувати запис")), &QAction::triggered, this, [this] {
         if (m_.objects && interfaceMode() == InterfaceMode::Obj_View) m_.objects->unlockCurrentObject();
     });
-    addAction(adminMenu_, "N7", QStringLiteral("Редагування автономних шаблонів"));
+    connect(addAction(adminMenu_, "N7", QStringLiteral("Редагування автономних шаблонів")), &QAction::triggered, this, [this] {
+        if (m_.editPrintedTemplates) m_.editPrintedTemplates();
+    });
 
     auto* help = bar->addMenu(QStringLiteral("&Довідка"));
     help->setObjectName(QStringLiteral("MainItem7"));

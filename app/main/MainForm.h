@@ -40,6 +40,8 @@ struct MainFormModules {
     std::function<bool(const QString& path)> openDocument;
     // Runs the report of a "Звіти" item ("N2", "MainItem5_1", …).
     std::function<void(const QString& item)> runReport;
+    // "Редагування автономних шаблонів": the printed templates' editor.
+    std::function<void()> editPrintedTemplates;
 };
 
 class TMainForm : public QMainWindow, private ModeHost, public db::ConnectionClients {

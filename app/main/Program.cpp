@@ -7,6 +7,7 @@
 #include "platform/sys/FileOps.h"
 #include "platform/sys/ProcessLauncher.h"
 #include "platform/sys/WritablePlaces.h"
+#include "reports/printed/TemplateDesign.h"
 #include "platform/widgets/DialogRunner.h"
 #include "platform/widgets/DocumentOpener.h"
 #include "reference/ui/NameColumns.h"
@@ -122,6 +123,16 @@ void Program::Parts::wireReports()
         return settlementDialog->selection();
     };
     reportsModule = std::make_unique<reports::ReportsModule>(transaction, reportSubject, files, hooks);
+
+    const reports::ReportTemplateFiles templates(sys::programFolder());
+    printedForm = std::make_unique<reports::TReport_form>(templates);
+    reportsModule->routines().setPrintedReports(printedForm.get());
+    templateEditor = std::make_unique<reports::TfrmDesign_Report>(templates);
+    // The designer opens with its report's queries for the current object.
+    templateEditor->setDesigner([this](int index) {
+        reports::designWithReportData(index, reportsModule->routines(), *printedForm, settlementDialog->selection(),
+                                      templateEditor.get());
+    });
 }
 
 void Program::Parts::wireObjectPane()
@@ -171,6 +182,7 @@ void Program::Parts::wireMainWindow()
     };
     modules.openDocument = [](const QString& path) { return widgets::openDocument(path); };
     modules.runReport = [this](const QString& item) { reportsModule->runItem(item); };
+    modules.editPrintedTemplates = [this] { widgets::execDialog(*templateEditor); };
 
     mainForm = std::make_unique<TMainForm>(modules);
     about = std::make_unique<TAboutBox>(znt, mainForm.get());

@@ -17,6 +17,8 @@
 #include "reference/data/DataNdi.h"
 #include "reference/ui/NdiModule.h"
 #include "reports/module/ReportsModule.h"
+#include "reports/printed/TReport_form.h"
+#include "reports/printed/TfrmDesign_Report.h"
 #include "reports/ui/FrmSelectDataSumReport.h"
 #include "valuation/analogs/AnalogSelection.h"
 #include "valuation/data/DataObj.h"
@@ -83,6 +85,9 @@ struct Program::Parts {
     } reportSubject{*this};
     std::unique_ptr<reports::TfrmSelectDataSumReport> settlementDialog;
     std::unique_ptr<reports::ReportsModule> reportsModule;
+    // The printed reports and the editor of their templates.
+    std::unique_ptr<reports::TReport_form> printedForm;
+    std::unique_ptr<reports::TfrmDesign_Report> templateEditor;
 };
 
 } // namespace app

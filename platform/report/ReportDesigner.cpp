@@ -75,6 +75,7 @@ QDoubleSpinBox* millimetres(QWidget* parent, double max = 1000)
 ReportDesigner::ReportDesigner(const QString& templatePath, const ReportData& data, QWidget* parent)
     : QDialog(parent), path_(templatePath), data_(data), model_(loadTemplate(templatePath))
 {
+    setObjectName(QStringLiteral("frDesigner"));
     setWindowTitle(caption + QStringLiteral(" — ") + QFileInfo(path_).completeBaseName());
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     buildUi();

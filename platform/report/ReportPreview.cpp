@@ -31,6 +31,7 @@ constexpr int percents[] = {25, 50, 75, 100, 150, 200, 300};
 
 ReportPreview::ReportPreview(PreparedReport report, QWidget* parent) : QDialog(parent), report_(std::move(report))
 {
+    setObjectName(QStringLiteral("frReportPreview"));
     setWindowTitle(report_.title.isEmpty() ? caption : caption + QStringLiteral(" — ") + report_.title);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     buildUi();

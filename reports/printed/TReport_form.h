@@ -30,6 +30,7 @@ public:
     static std::unique_ptr<report::ReportData> linkedData(const Tdr_form& form);
 
     const ReportTemplateFiles& files() const { return files_; }
+    void setFiles(ReportTemplateFiles files) { files_ = std::move(files); }
     // Loads a template into frReport and remembers its file. Throws ReportError.
     void loadFromFile(const QString& path);
     const report::Template& frReport() const { return frReport_; }

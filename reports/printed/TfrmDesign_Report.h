@@ -21,6 +21,7 @@ public:
     // set, the designer opens with no data.
     using Designer = std::function<void(int templateIndex)>;
     void setDesigner(Designer designer) { designer_ = std::move(designer); }
+    void setFiles(ReportTemplateFiles files) { files_ = std::move(files); }
 
     bool CopyOriginalTemplate(int index);
     bool CopyAllTemplate();
