@@ -7,6 +7,7 @@
 #include "platform/widgets/MessageService.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
@@ -113,6 +114,7 @@ void ReportPreview::buildUi()
     scroll_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     view_ = new PageView;
     scroll_->setWidget(view_);
+    scroll_->viewport()->installEventFilter(this);
     layout->addWidget(scroll_, 1);
 }
 
@@ -166,10 +168,10 @@ void ReportPreview::applyZoom()
     }
 }
 
-void ReportPreview::resizeEvent(QResizeEvent* event)
+bool ReportPreview::eventFilter(QObject* watched, QEvent* event)
 {
-    QDialog::resizeEvent(event);
-    applyZoom();
+    if (watched == scroll_->viewport() && event->type() == QEvent::Resize) applyZoom();
+    return QDialog::eventFilter(watched, event);
 }
 
 bool ReportPreview::findNext(const QString& text)

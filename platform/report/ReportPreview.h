@@ -41,7 +41,8 @@ public slots:
     void print();
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    // The zoom follows the viewport's size (whole page, page width).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildUi();
