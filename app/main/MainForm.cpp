@@ -48,6 +48,42 @@ const HelpDocument kHelpDocuments[] = {
     {80, "MainItem7_7_5", "Інструкція по експорту бази даних", "Експорт бази даних.mht", true},
 };
 
+struct ReportItem {
+    const char* name;
+    const char* caption;
+    bool inActsSubmenu;
+};
+
+// The "Звіти" menu in its order.
+const ReportItem kReportItems[] = {
+    {"N4", "Зведений акт по населеним пунктам", false},
+    {"N2", "Титульна сторінка", false},
+    {"MainItem5_1", "Зведений акт", false},
+    {"N5", "Характеристика будинку, господарських будівель та споруд", false},
+    {"MainItem5_2_1", "Оцінюальний акт на будинок та прибудови", true},
+    {"MainItem5_2_5", "Оцінюальний акт на господарьскі будівлі та  господарьскі споруди", true},
+    {"MainItem5_3", "Опис конструктивних елементів", false},
+    {"MainItem5_4", "Потенційні аналоги", false},
+};
+
+// The object pane's report buttons: the item each starts, and whether it
+// waits for the object's changes to be applied (SetWorkReport).
+struct ReportButtonSpec {
+    const char* button;
+    const char* item;
+    QStyle::StandardPixmap icon;
+    bool needsAppliedChanges;
+};
+const ReportButtonSpec kPaneReportButtons[] = {
+    {"ToolButton13", "N2", QStyle::SP_FileIcon, false},
+    {"ToolButtonResultFromEdit", "MainItem5_1", QStyle::SP_FileDialogDetailedView, false},
+    {"ToolButton31", "N5", QStyle::SP_FileDialogInfoView, false},
+    {"ToolButton8", "MainItem5_2_1", QStyle::SP_DirHomeIcon, true},
+    {"ToolButton27", "MainItem5_2_5", QStyle::SP_DirIcon, false},
+    {"ToolButton2", "MainItem5_3", QStyle::SP_FileDialogListView, true},
+    {"ToolButton9", "MainItem5_4", QStyle::SP_FileDialogContentsView, true},
+};
+
 struct ToolItem {
     const char* name;
     const char* caption;
@@ -144,9 +180,22 @@ void TMainForm::buildMenus()
 
     reportsMenu_ = bar->addMenu(QStringLiteral("Звіти"));
     reportsMenu_->setObjectName(QStringLiteral("MainItem5"));
-    addAction(reportsMenu_, "MainItem5_1", QStringLiteral("Оцінювальні акти"));
-    addAction(reportsMenu_, "MainItem5_2", QStringLiteral("Опис конструктивних елементів"));
-    addAction(reportsMenu_, "MainItem5_3", QStringLiteral("Потенційні аналоги"));
+    for (const ReportItem& r : kReportItems) {
+        QMenu* target = reportsMenu_;
+        if (r.inActsSubmenu) {
+            if (!actsMenu_) {
+                actsMenu_ = reportsMenu_->addMenu(QStringLiteral("Оцінювальні акти"));
+                actsMenu_->setObjectName(QStringLiteral("MainItem5_2"));
+                actsMenu_->menuAction()->setObjectName(QStringLiteral("MainItem5_2"));
+                actions_.insert(QStringLiteral("MainItem5_2"), actsMenu_->menuAction());
+            }
+            target = actsMenu_;
+        }
+        const QString name = QString::fromLatin1(r.name);
+        connect(addAction(target, name, QString::fromUtf8(r.caption)), &QAction::triggered, this, [this, name] {
+            if (m_.runReport) m_.runReport(name);
+        });
+    }
 
     adminMenu_ = bar->addMenu(QStringLiteral("Адміністрування"));
     adminMenu_->setObjectName(QStringLiteral("MainItem6"));
@@ -163,7 +212,9 @@ void TMainForm::buildMenus()
     connect(addAction(adminMenu_, "MainItem6_7", QStringLiteral("Розблокувати запис")), &QAction::triggered, this, [this] {
         if (m_.objects && interfaceMode() == InterfaceMode::Obj_View) m_.objects->unlockCurrentObject();
     });
-    addAction(adminMenu_, "N7", QStringLiteral("Редагування автономних шаблонів"));
+    connect(addAction(adminMenu_, "N7", QStringLiteral("Редагування автономних шаблонів")), &QAction::triggered, this, [this] {
+        if (m_.editPrintedTemplates) m_.editPrintedTemplates();
+    });
 
     auto* help = bar->addMenu(QStringLiteral("&Довідка"));
     help->setObjectName(QStringLiteral("MainItem7"));
@@ -214,6 +265,49 @@ void TMainForm::buildToolBar()
     put("MenuItem4_1", "tlbChangeState", QStyle::SP_FileDialogDetailedView, QStringLiteral("Перехід до БД НДІ"));
     toolBar_->addSeparator();
     put("MainItem7_6", "tlbHelp", QStyle::SP_MessageBoxInformation, QStringLiteral("Про програму"));
+    buildReportButtons();
+}
+
+void TMainForm::buildReportButtons()
+{
+    reportBar_ = addToolBar(QStringLiteral("ToolBarReports"));
+    reportBar_->setObjectName(QStringLiteral("ToolBarReports"));
+    reportBar_->setMovable(false);
+    for (const ReportButtonSpec& b : kPaneReportButtons) {
+        QAction* item = actions_.value(QString::fromLatin1(b.item));
+        // A button of its own: SetWorkReport disables some buttons, never the menu items.
+        auto* proxy = new QAction(style()->standardIcon(b.icon), item->text(), this);
+        proxy->setToolTip(item->text());
+        connect(proxy, &QAction::triggered, item, &QAction::trigger);
+        reportBar_->addAction(proxy);
+        QWidget* button = reportBar_->widgetForAction(proxy);
+        button->setObjectName(QString::fromLatin1(b.button));
+        reportButtons_.push_back({item, button, b.needsAppliedChanges});
+        connect(item, &QAction::changed, this, &TMainForm::updateReportButtons);
+    }
+    reportBar_->setVisible(false);
+}
+
+void TMainForm::updateReportButtons()
+{
+    for (const ReportButton& b : reportButtons_) {
+        const bool itemOn = b.item->isEnabled() && reportsMenu_->isEnabled();
+        b.button->setEnabled(itemOn && (!b.needsAppliedChanges || workReport_));
+    }
+}
+
+void TMainForm::SetWorkReport(bool enabled)
+{
+    workReport_ = enabled;
+    updateReportButtons();
+}
+
+QStringList TMainForm::reportItems()
+{
+    QStringList names;
+    for (const ReportItem& r : kReportItems)
+        names << QString::fromLatin1(r.name);
+    return names;
 }
 
 void TMainForm::buildFilterPanel()
@@ -293,7 +387,8 @@ void TMainForm::ChangeMainMenu(InterfaceMode mode)
                                                                                        : QStyle::SP_FileDialogDetailedView));
     reportsMenu_->setEnabled(s.reports);
     reportsMenu_->menuAction()->setEnabled(s.reports);
-    for (const char* name : {"MainItem5_1", "MainItem5_2", "MainItem5_3"})
+    updateReportButtons();
+    for (const char* name : {"MainItem5_2", "MainItem5_3", "MainItem5_4"})
         actions_[QString::fromLatin1(name)]->setEnabled(s.reportsPerObject);
     adminMenu_->setEnabled(s.administration);
     adminMenu_->menuAction()->setEnabled(s.administration);
@@ -441,6 +536,7 @@ void TMainForm::closeBaseNdi() { if (m_.reference) m_.reference->CloseBaseNdi();
 
 void TMainForm::openInterface(InterfaceMode mode)
 {
+    reportBar_->setVisible(mode == InterfaceMode::Obj_Edit);
     switch (mode) {
     case InterfaceMode::Clear:
         filterPanel_->setVisible(true);
@@ -528,6 +624,7 @@ void TMainForm::cancelObjectChanges() { if (m_.objects) m_.objects->CancelObject
 void TMainForm::changesPendingChanged(bool pending)
 {
     ChangeStateApplyBytton(pending);
+    SetWorkReport(!pending);
     if (m_.objects)
         m_.objects->changesPendingChanged(pending);
 }

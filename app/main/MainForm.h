@@ -12,6 +12,8 @@
 #include <QDate>
 #include <QHash>
 #include <QMainWindow>
+#include <QStringList>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -36,6 +38,10 @@ struct MainFormModules {
     std::function<void()> showAbout;
     std::function<void(const QString& path)> startProgram; // without waiting
     std::function<bool(const QString& path)> openDocument;
+    // Runs the report of a "Звіти" item ("N2", "MainItem5_1", …).
+    std::function<void(const QString& item)> runReport;
+    // "Редагування автономних шаблонів": the printed templates' editor.
+    std::function<void()> editPrintedTemplates;
 };
 
 class TMainForm : public QMainWindow, private ModeHost, public db::ConnectionClients {
@@ -48,6 +54,11 @@ public:
     void SwitchInterface(InterfaceMode target) { switcher_.switchInterface(target); }
     void ChangeMainMenu(InterfaceMode mode);
     void ChangeStateApplyBytton(bool enabled);
+    // The letter-level report buttons of the object pane (ToolButton2,
+    // ToolButton8, ToolButton9) work only while no changes are pending.
+    void SetWorkReport(bool enabled);
+    // The report items of the "Звіти" menu, each with its tool buttons.
+    static QStringList reportItems();
 
     // Filter panel, read by the object list and the settings.
     bool filterByDate() const;
@@ -115,6 +126,8 @@ private:
     QAction* addAction(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& shortcut = {});
     void buildMenus();
     void buildToolBar();
+    void buildReportButtons();
+    void updateReportButtons();
     void buildFilterPanel();
     void buildPanes();
     void switchBase();
@@ -125,7 +138,16 @@ private:
     QMenu* referenceMenu_ = nullptr;
     QMenu* reportsMenu_ = nullptr;
     QMenu* adminMenu_ = nullptr;
+    QMenu* actsMenu_ = nullptr; // "Оцінювальні акти" inside "Звіти"
     QToolBar* toolBar_ = nullptr;
+    QToolBar* reportBar_ = nullptr; // the object pane's report buttons
+    struct ReportButton {
+        QAction* item;
+        QWidget* button;
+        bool needsAppliedChanges;
+    };
+    std::vector<ReportButton> reportButtons_;
+    bool workReport_ = true;
     widgets::CollapsibleGroupBox* filterPanel_ = nullptr;
     QCheckBox* byDate_ = nullptr;
     QCheckBox* oneExecutor_ = nullptr;

@@ -4,7 +4,10 @@
 #include "app/main/ProgramParts.h"
 #include "platform/dataset/DatasetError.h"
 #include "platform/dataset/ui/UiErrors.h"
+#include "platform/sys/FileOps.h"
 #include "platform/sys/ProcessLauncher.h"
+#include "platform/sys/WritablePlaces.h"
+#include "reports/printed/TemplateDesign.h"
 #include "platform/widgets/DialogRunner.h"
 #include "platform/widgets/DocumentOpener.h"
 #include "reference/ui/NameColumns.h"
@@ -12,6 +15,7 @@
 #include "valuation/forms/CalculationPage.h"
 
 #include <QAction>
+#include <QDir>
 #include <QMenu>
 #include <QTabWidget>
 
@@ -63,8 +67,72 @@ void Program::Parts::wire()
     objectModule.setSignIn([this] { return widgets::execDialog(signInDialog) == QDialog::Accepted; });
 
     wireObjectPane();
+    wireReports();
     wireMainWindow();
     loadSettings();
+}
+
+// ------------------------------------------------------------------ reports
+
+std::optional<double> Program::Parts::ReportSubject::listOrEditedObject() const
+{
+    if (parts.mainForm && parts.mainForm->interfaceMode() == InterfaceMode::Obj_View) {
+        const dataset::Dataset& list = parts.objectModule.Obj_View_Base_DSet;
+        return list.isOpen() && !list.isEmpty() ? std::optional<double>(list.value(QStringLiteral("ID_OBJ")).toDouble()) : std::nullopt;
+    }
+    return editedObject();
+}
+
+std::optional<double> Program::Parts::ReportSubject::editedObject() const
+{
+    const dataset::Dataset& object = parts.objectModule.Obj_Base_DSet;
+    return object.isOpen() && !object.isEmpty() ? std::optional<double>(object.value(QStringLiteral("ID_OBJ")).toDouble()) : std::nullopt;
+}
+
+QString Program::Parts::ReportSubject::currentLetter() const
+{
+    const dataset::Dataset& letters = parts.objectModule.Obj_Main_DSet;
+    return letters.isOpen() ? letters.value(QStringLiteral("OBJ_SUB_CODE")).toString() : QString();
+}
+
+double Program::Parts::ReportSubject::editedMountKoeff() const
+{
+    return parts.objectModule.Obj_Base_DSet.value(QStringLiteral("MOUNT_KOEFF")).toDouble();
+}
+
+void Program::Parts::wireReports()
+{
+    auto transaction = [this]() -> fb::Transaction* { return znt.isConnected() ? &znt.transaction() : nullptr; };
+    settlementDialog = std::make_unique<reports::TfrmSelectDataSumReport>(transaction);
+    reports::ActFiles files;
+    files.templatesFolder = QDir(sys::programFolder()).filePath(reports::kTemplatesFolder);
+    files.outputPath = [](const QString& name) {
+        const QString folder = sys::writableFolder(sys::programFolder(), reports::kReportsFolder);
+        return folder.isEmpty() ? QString() : QDir(folder).filePath(name);
+    };
+    files.openDocument = [](const QString& path) { return widgets::openDocument(path); };
+    reports::ReportsModule::Hooks hooks;
+    hooks.inExcel = [this] { return tools.values().InExcel == 1; };
+    hooks.settings = [this] {
+        const sys::DefaultSettings& v = tools.values();
+        return reports::ReportSettings{v.NeedSum, v.NeedSum_Build, v.USE_TYPE_NAME};
+    };
+    hooks.chooseSettlements = [this]() -> std::optional<reports::SettlementSelection> {
+        if (widgets::execDialog(*settlementDialog) != QDialog::Accepted)
+            return std::nullopt;
+        return settlementDialog->selection();
+    };
+    reportsModule = std::make_unique<reports::ReportsModule>(transaction, reportSubject, files, hooks);
+
+    const reports::ReportTemplateFiles templates(sys::programFolder());
+    printedForm = std::make_unique<reports::TReport_form>(templates);
+    reportsModule->routines().setPrintedReports(printedForm.get());
+    templateEditor = std::make_unique<reports::TfrmDesign_Report>(templates);
+    // The designer opens with its report's queries for the current object.
+    templateEditor->setDesigner([this](int index) {
+        reports::designWithReportData(index, reportsModule->routines(), *printedForm, settlementDialog->selection(),
+                                      templateEditor.get());
+    });
 }
 
 void Program::Parts::wireObjectPane()
@@ -80,10 +148,10 @@ void Program::Parts::wireObjectPane()
             case ReportItem::Reports:
                 if (QMenu* menu = mainForm->findChild<QMenu*>(QStringLiteral("MainItem5"))) menu->setEnabled(on);
                 break;
-            case ReportItem::ValuationActs: mainForm->action(QStringLiteral("MainItem5_1"))->setEnabled(on); break;
-            case ReportItem::ElementsDescription: mainForm->action(QStringLiteral("MainItem5_2"))->setEnabled(on); break;
-            case ReportItem::PotentialAnalogs: mainForm->action(QStringLiteral("MainItem5_3"))->setEnabled(on); break;
-            case ReportItem::SummaryAct: break;
+            case ReportItem::ValuationActs: mainForm->action(QStringLiteral("MainItem5_2"))->setEnabled(on); break;
+            case ReportItem::ElementsDescription: mainForm->action(QStringLiteral("MainItem5_3"))->setEnabled(on); break;
+            case ReportItem::PotentialAnalogs: mainForm->action(QStringLiteral("MainItem5_4"))->setEnabled(on); break;
+            case ReportItem::SummaryAct: mainForm->action(QStringLiteral("MainItem5_1"))->setEnabled(on); break;
             }
         };
         hooks.analogPage = [this] { return new valuation::AnalogPage(analogSelection, objectModule); };
@@ -113,6 +181,8 @@ void Program::Parts::wireMainWindow()
             sys::LaunchRequest(path, {}, maximized ? sys::WindowShow::Maximized : sys::WindowShow::Normal));
     };
     modules.openDocument = [](const QString& path) { return widgets::openDocument(path); };
+    modules.runReport = [this](const QString& item) { reportsModule->runItem(item); };
+    modules.editPrintedTemplates = [this] { widgets::execDialog(*templateEditor); };
 
     mainForm = std::make_unique<TMainForm>(modules);
     about = std::make_unique<TAboutBox>(znt, mainForm.get());
@@ -121,8 +191,9 @@ void Program::Parts::wireMainWindow()
     objectModule.list.setFilterSource([this] { return filterOf(*mainForm); });
     objectModule.list.setDateFilterSwitch([this] { mainForm->setFilterByDate(false); });
     objectModule.setProgressBar(mainForm->progressBar());
+    auto item = [this](const char* name) { return [this, name] { reportsModule->runItem(QString::fromLatin1(name)); }; };
     basePage->setHooks({[this] { mainForm->UnLock_Obj_BtnClick(); }, [this] { mainForm->Lock_Obj_BtnClick(); },
-                        {}, {}, {}, {}, {}});
+                        {}, {}, item("N2"), item("MainItem5_1"), item("N4")});
 }
 
 void Program::Parts::loadSettings()

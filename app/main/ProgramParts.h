@@ -16,6 +16,10 @@
 #include "db/executors/FrmEditUsers.h"
 #include "reference/data/DataNdi.h"
 #include "reference/ui/NdiModule.h"
+#include "reports/module/ReportsModule.h"
+#include "reports/printed/TReport_form.h"
+#include "reports/printed/TfrmDesign_Report.h"
+#include "reports/ui/FrmSelectDataSumReport.h"
 #include "valuation/analogs/AnalogSelection.h"
 #include "valuation/data/DataObj.h"
 #include "valuation/elements/ElementCorrections.h"
@@ -45,6 +49,7 @@ struct Program::Parts {
     void wireObjectPane();
     void wireMainWindow();
     void loadSettings();
+    void wireReports();
 
     db::Tdata_znt_form znt;
     reference::Tdata_ndi_form ndi{znt};
@@ -68,6 +73,21 @@ struct Program::Parts {
 
     std::unique_ptr<TMainForm> mainForm;
     std::unique_ptr<TAboutBox> about;
+
+    // The reports: the object and letter they are about come from the mode.
+    struct ReportSubject : reports::ReportSubject {
+        Parts& parts;
+        explicit ReportSubject(Parts& p) : parts(p) {}
+        std::optional<double> listOrEditedObject() const override;
+        std::optional<double> editedObject() const override;
+        QString currentLetter() const override;
+        double editedMountKoeff() const override;
+    } reportSubject{*this};
+    std::unique_ptr<reports::TfrmSelectDataSumReport> settlementDialog;
+    std::unique_ptr<reports::ReportsModule> reportsModule;
+    // The printed reports and the editor of their templates.
+    std::unique_ptr<reports::TReport_form> printedForm;
+    std::unique_ptr<reports::TfrmDesign_Report> templateEditor;
 };
 
 } // namespace app

@@ -154,12 +154,12 @@ QWidget* ObjectBasePage::buildListGroup()
     exportButton_ = toolButton(bar, QStringLiteral("Export_Obj_Btn"), QStringLiteral("Експорт об'єкту"), QStyle::SP_ArrowUp);
     importButton_ = toolButton(bar, QStringLiteral("Import_Obj_Btn"), QStringLiteral("Імпорт об'єкту"), QStyle::SP_ArrowDown);
     bar->addSeparator();
-    titleButton_ = toolButton(bar, QStringLiteral("Title_Page_Btn"), QStringLiteral("Титульна сторінка"), QStyle::SP_FileIcon);
-    summaryButton_ = toolButton(bar, QStringLiteral("Sum_Act_Btn"), QStringLiteral("Зведений акт"), QStyle::SP_FileDialogDetailedView);
+    titleButton_ = toolButton(bar, QStringLiteral("ToolButton30"), QStringLiteral("Титульна сторінка"), QStyle::SP_FileIcon);
+    summaryButton_ = toolButton(bar, QStringLiteral("ToolButtonResultFromView"), QStringLiteral("Зведений акт"), QStyle::SP_FileDialogDetailedView);
     bar->addSeparator();
     searchButton_ = toolButton(bar, QStringLiteral("Serach_Obj_Btn"), QStringLiteral("Пошук"), QStyle::SP_FileDialogContentsView);
     bar->addSeparator();
-    summaryByCityButton_ = toolButton(bar, QStringLiteral("Sum_Act_City_Btn"), QStringLiteral("Зведений акт по населеним пунктам"),
+    summaryByCityButton_ = toolButton(bar, QStringLiteral("ToolButtonActByChif"), QStringLiteral("Зведений акт по населеним пунктам"),
                                       QStyle::SP_FileDialogListView);
 
     listGrid_ = new QTableView;

@@ -1,0 +1,19 @@
+#pragma once
+// The one error type of the report engine: a Ukrainian message for the user.
+
+#include <QString>
+#include <stdexcept>
+
+namespace report {
+
+class ReportError : public std::runtime_error {
+public:
+    explicit ReportError(const QString& message)
+        : std::runtime_error(message.toStdString()), message_(message) {}
+    const QString& message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+} // namespace report

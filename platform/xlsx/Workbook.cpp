@@ -1,0 +1,875 @@
+#include "platform/xlsx/Workbook.h"
+
+#include "platform/xlsx/CellRef.h"
+#include "platform/xlsx/Package.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+#include <unordered_map>
+#include <cstdio>
+#include <list>
+#include <map>
+#include <sstream>
+
+namespace xlsx {
+namespace {
+
+const char* kWorkbookType = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml";
+const char* kTemplateType = "application/vnd.openxmlformats-officedocument.spreadsheetml.template.main+xml";
+const char* kCalcChainRel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/calcChain";
+const char* kOfficeDocumentRel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument";
+
+QString qs(const char* s) { return QString::fromUtf8(s); }
+std::string u8(const QString& s) { return s.toStdString(); }
+
+void parse(pugi::xml_document& doc, const QByteArray& data, const QString& part)
+{
+    const pugi::xml_parse_result r = doc.load_buffer(data.constData(), static_cast<size_t>(data.size()),
+                                                     pugi::parse_default | pugi::parse_ws_pcdata_single);
+    if (!r)
+        throw Error("the part " + part.toStdString() + " is not valid XML");
+}
+
+QByteArray serialize(const pugi::xml_document& doc)
+{
+    std::ostringstream out;
+    doc.save(out, "", pugi::format_raw, pugi::encoding_utf8);
+    return QByteArray::fromStdString(out.str());
+}
+
+// Relationship targets are relative to the folder of the part that names them.
+QString resolveTarget(const QString& baseFolder, const QString& target)
+{
+    if (target.startsWith(QLatin1Char('/')))
+        return target.mid(1);
+    if (baseFolder.isEmpty() || baseFolder == QLatin1String("."))
+        return QDir::cleanPath(target);
+    return QDir::cleanPath(baseFolder + QLatin1Char('/') + target);
+}
+
+QString relsPathOf(const QString& part)
+{
+    const int slash = static_cast<int>(part.lastIndexOf(QLatin1Char('/')));
+    return part.left(slash + 1) + QStringLiteral("_rels/") + part.mid(slash + 1) + QStringLiteral(".rels");
+}
+
+// Text a cell may hold in XML: control characters other than tab and line ends are dropped.
+QString xmlSafe(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text)
+        if (c.unicode() >= 0x20 || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            out += c;
+    return out;
+}
+
+QString numberText(double v)
+{
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.17g", v);
+    // The shortest text that reads back as the same number.
+    for (int precision = 1; precision <= 17; ++precision) {
+        char shorter[40];
+        std::snprintf(shorter, sizeof shorter, "%.*g", precision, v);
+        if (std::strtod(shorter, nullptr) == v)
+            return QString::fromLatin1(shorter);
+    }
+    return QString::fromLatin1(buf);
+}
+
+int colOfCell(const pugi::xml_node& c)
+{
+    const auto a = parseCell(qs(c.attribute("r").value()));
+    return a ? a->col : 0;
+}
+
+} // namespace
+
+QString CellValue::toString() const
+{
+    switch (kind) {
+    case Kind::Empty: return {};
+    case Kind::Number: return numberText(number);
+    case Kind::Bool: return boolean ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    case Kind::Text:
+    case Kind::Error: return text;
+    }
+    return {};
+}
+
+bool CellValue::toInt(int& out) const
+{
+    double v = 0;
+    if (kind == Kind::Number)
+        v = number;
+    else if (kind == Kind::Text) {
+        bool ok = false;
+        v = text.trimmed().toDouble(&ok);
+        if (!ok)
+            return false;
+    } else
+        return false;
+    if (std::floor(v) != v || std::fabs(v) > 2147483647.0)
+        return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+// ------------------------------------------------------------------ state
+
+// A formula cell anywhere in the workbook, with the sheets it refers to.
+struct FormulaRecord {
+    Worksheet::Impl* owner;
+    pugi::xml_node cell;
+    bool alive = true;
+};
+
+struct Workbook::Impl {
+    Package package;
+    QString workbookPath, workbookFolder;
+    pugi::xml_document contentTypes, workbook, workbookRels;
+    std::vector<std::unique_ptr<Worksheet>> sheets;
+    std::vector<QString> sharedStrings;
+    std::list<FormulaRecord> formulas;
+    std::unordered_map<const void*, FormulaRecord*> formulaByCell;
+    bool recalcOnOpen = false;
+
+    void addFormula(Worksheet::Impl* owner, pugi::xml_node cell)
+    {
+        formulas.push_back({owner, cell});
+        formulaByCell[cell.internal_object()] = &formulas.back();
+        indexFormula(formulas.back());
+    }
+
+    void load();
+    void indexFormula(FormulaRecord& record);
+    void shiftDefinedNames(const QString& sheetName, int at);
+};
+
+struct Worksheet::Impl {
+    Workbook::Impl* book = nullptr;
+    QString name, path;
+    pugi::xml_node sheetEntry; // <sheet> in the workbook part
+    pugi::xml_document doc;
+    pugi::xml_node sheetData;
+    std::map<int, pugi::xml_node> rows;
+    std::multimap<int, FormulaRecord*> formulaIndex; // formulas referring to this sheet, by largest row
+    std::multimap<int, MergedRange> merges;          // by last row
+
+    bool refersHere(const QString& qualifier, const Impl* owner) const
+    {
+        return qualifier.isEmpty() ? owner == this : qualifier == name;
+    }
+    pugi::xml_node rowNode(int row, bool create);
+    pugi::xml_node cellNode(int row, int col, bool create);
+    void load();
+    void flush();
+    CellRange range() const;
+};
+
+// ------------------------------------------------------------------ loading
+
+void Workbook::Impl::load()
+{
+    const QByteArray* types = package.find(QStringLiteral("[Content_Types].xml"));
+    const QByteArray* rootRels = package.find(QStringLiteral("_rels/.rels"));
+    if (!types || !rootRels)
+        throw Error("not a workbook: the package has no content types or relationships");
+    parse(contentTypes, *types, QStringLiteral("[Content_Types].xml"));
+    pugi::xml_document rels;
+    parse(rels, *rootRels, QStringLiteral("_rels/.rels"));
+    for (pugi::xml_node r : rels.child("Relationships").children("Relationship"))
+        if (std::string(r.attribute("Type").value()) == kOfficeDocumentRel)
+            workbookPath = resolveTarget(QString(), qs(r.attribute("Target").value()));
+    const QByteArray* wb = package.find(workbookPath);
+    if (workbookPath.isEmpty() || !wb)
+        throw Error("not a workbook: no workbook part");
+    workbookFolder = QFileInfo(workbookPath).path();
+    parse(workbook, *wb, workbookPath);
+    const QByteArray* wbRels = package.find(relsPathOf(workbookPath));
+    if (!wbRels)
+        throw Error("not a workbook: the workbook has no relationships");
+    parse(workbookRels, *wbRels, relsPathOf(workbookPath));
+
+    std::map<std::string, QString> targets;
+    for (pugi::xml_node r : workbookRels.child("Relationships").children("Relationship")) {
+        targets[r.attribute("Id").value()] = resolveTarget(workbookFolder, qs(r.attribute("Target").value()));
+        if (QString::fromUtf8(r.attribute("Type").value()).endsWith(QStringLiteral("/sharedStrings"))) {
+            const QString path = resolveTarget(workbookFolder, qs(r.attribute("Target").value()));
+            if (const QByteArray* data = package.find(path)) {
+                pugi::xml_document sst;
+                parse(sst, *data, path);
+                for (pugi::xml_node si : sst.child("sst").children("si")) {
+                    QString text;
+                    // Plain text, or the runs of rich text; phonetic hints are no part of the value.
+                    if (pugi::xml_node t = si.child("t"))
+                        text = qs(t.text().get());
+                    for (pugi::xml_node r2 : si.children("r"))
+                        text += qs(r2.child("t").text().get());
+                    sharedStrings.push_back(text);
+                }
+            }
+        }
+    }
+    for (pugi::xml_node s : workbook.child("workbook").child("sheets").children("sheet")) {
+        auto impl = std::make_unique<Worksheet::Impl>();
+        impl->book = this;
+        impl->name = qs(s.attribute("name").value());
+        impl->sheetEntry = s;
+        const auto it = targets.find(s.attribute("r:id").value());
+        if (it == targets.end())
+            throw Error("the sheet " + u8(impl->name) + " has no part");
+        impl->path = it->second;
+        const QByteArray* data = package.find(impl->path);
+        if (!data)
+            throw Error("the part of sheet " + u8(impl->name) + " is missing");
+        parse(impl->doc, *data, impl->path);
+        impl->load();
+        sheets.push_back(std::unique_ptr<Worksheet>(new Worksheet(std::move(impl))));
+    }
+    for (auto& sheet : sheets)
+        for (auto& [row, node] : sheet->d->rows)
+            for (pugi::xml_node c : node.children("c"))
+                if (pugi::xml_node f = c.child("f"); f && f.text().get()[0] != '\0')
+                    addFormula(sheet->d.get(), c);
+}
+
+void Worksheet::Impl::load()
+{
+    pugi::xml_node ws = doc.child("worksheet");
+    sheetData = ws.child("sheetData");
+    if (!sheetData)
+        sheetData = ws.insert_child_after("sheetData", ws.child("sheetFormatPr") ? ws.child("sheetFormatPr") : ws.child("cols"));
+    int last = 0;
+    for (pugi::xml_node r : sheetData.children("row")) {
+        int n = r.attribute("r").as_int();
+        if (n <= 0) { // rows without numbers follow the one before
+            n = last + 1;
+            r.append_attribute("r") = n;
+        }
+        last = n;
+        rows[n] = r;
+        int lastCol = 0;
+        for (pugi::xml_node c : r.children("c")) {
+            if (!c.attribute("r")) {
+                c.append_attribute("r") = u8(cellName(n, lastCol + 1)).c_str();
+            }
+            lastCol = colOfCell(c);
+        }
+    }
+    for (pugi::xml_node m : ws.child("mergeCells").children("mergeCell")) {
+        const QStringList parts = qs(m.attribute("ref").value()).split(QLatin1Char(':'));
+        const auto a = parseCell(parts.value(0));
+        const auto b = parseCell(parts.value(1, parts.value(0)));
+        if (a && b)
+            merges.emplace(b->row, MergedRange{a->row, a->col, b->row, b->col});
+    }
+}
+
+void Workbook::Impl::indexFormula(FormulaRecord& record)
+{
+    const QString text = qs(record.cell.child("f").text().get());
+    for (auto& sheet : sheets) {
+        Worksheet::Impl* s = sheet->d.get();
+        const int largest = largestRowReferenced(text, [&](const QString& q) { return s->refersHere(q, record.owner); });
+        if (largest > 0)
+            s->formulaIndex.emplace(largest, &record);
+    }
+}
+
+pugi::xml_node Worksheet::Impl::rowNode(int row, bool create)
+{
+    auto it = rows.find(row);
+    if (it != rows.end())
+        return it->second;
+    if (!create)
+        return {};
+    auto next = rows.upper_bound(row);
+    pugi::xml_node node = next == rows.end() ? sheetData.append_child("row") : sheetData.insert_child_before("row", next->second);
+    node.append_attribute("r") = row;
+    rows[row] = node;
+    return node;
+}
+
+pugi::xml_node Worksheet::Impl::cellNode(int row, int col, bool create)
+{
+    pugi::xml_node r = rowNode(row, create);
+    if (!r)
+        return {};
+    pugi::xml_node before;
+    for (pugi::xml_node c : r.children("c")) {
+        const int cc = colOfCell(c);
+        if (cc == col)
+            return c;
+        if (cc > col) {
+            before = c;
+            break;
+        }
+    }
+    if (!create)
+        return {};
+    pugi::xml_node c = before ? r.insert_child_before("c", before) : r.append_child("c");
+    c.append_attribute("r") = u8(cellName(row, col)).c_str();
+    // A cell in a row with its own style takes that style.
+    if (pugi::xml_attribute s = r.attribute("s"); s && r.attribute("customFormat").as_bool())
+        c.append_attribute("s") = s.value();
+    return c;
+}
+
+CellRange Worksheet::Impl::range() const
+{
+    CellRange range;
+    for (const auto& [row, node] : rows)
+        for (pugi::xml_node c : node.children("c")) {
+            if (!c.child("v") && !c.child("is") && !c.child("f"))
+                continue;
+            const int col = colOfCell(c);
+            if (range.isEmpty()) {
+                range = {row, col, row, col};
+                continue;
+            }
+            range.firstRow = std::min(range.firstRow, row);
+            range.lastRow = std::max(range.lastRow, row);
+            range.firstCol = std::min(range.firstCol, col);
+            range.lastCol = std::max(range.lastCol, col);
+        }
+    return range;
+}
+
+// Writes the merged ranges and the dimension back into the sheet's XML.
+void Worksheet::Impl::flush()
+{
+    pugi::xml_node ws = doc.child("worksheet");
+    pugi::xml_node mc = ws.child("mergeCells");
+    if (merges.empty()) {
+        if (mc)
+            ws.remove_child(mc);
+    } else {
+        if (!mc) {
+            pugi::xml_node after = sheetData;
+            for (const char* n : {"sheetCalcPr", "sheetProtection", "protectedRanges", "scenarios", "autoFilter",
+                                  "sortState", "dataConsolidate", "customSheetViews"})
+                if (pugi::xml_node x = ws.child(n))
+                    after = x;
+            mc = ws.insert_child_after("mergeCells", after);
+        }
+        while (mc.first_child())
+            mc.remove_child(mc.first_child());
+        for (const auto& [last, m] : merges)
+            mc.append_child("mergeCell").append_attribute("ref") =
+                u8(cellName(m.firstRow, m.firstCol) + QLatin1Char(':') + cellName(m.lastRow, m.lastCol)).c_str();
+        mc.remove_attribute("count");
+        mc.prepend_attribute("count") = static_cast<unsigned>(merges.size());
+    }
+    CellRange r = range();
+    pugi::xml_node dim = ws.child("dimension");
+    if (!dim) // after sheetPr, before everything else
+        dim = ws.child("sheetPr") ? ws.insert_child_after("dimension", ws.child("sheetPr")) : ws.prepend_child("dimension");
+    dim.remove_attribute("ref");
+    dim.append_attribute("ref") =
+        r.isEmpty() ? "A1" : u8(cellName(r.firstRow, r.firstCol) + QLatin1Char(':') + cellName(r.lastRow, r.lastCol)).c_str();
+}
+
+// ------------------------------------------------------------------ Worksheet
+
+Worksheet::Worksheet(std::unique_ptr<Impl> impl) : d(std::move(impl)) {}
+Worksheet::~Worksheet() = default;
+
+const QString& Worksheet::name() const { return d->name; }
+
+CellValue Worksheet::cell(int row, int col) const
+{
+    CellValue v;
+    pugi::xml_node c = d->cellNode(row, col, false);
+    if (!c)
+        return v;
+    const std::string t = c.attribute("t").value();
+    if (t == "inlineStr") {
+        QString text;
+        pugi::xml_node is = c.child("is");
+        if (pugi::xml_node tt = is.child("t"))
+            text = qs(tt.text().get());
+        for (pugi::xml_node r : is.children("r"))
+            text += qs(r.child("t").text().get());
+        v.kind = CellValue::Kind::Text;
+        v.text = text;
+        return v;
+    }
+    pugi::xml_node vn = c.child("v");
+    if (!vn)
+        return v;
+    const char* raw = vn.text().get();
+    if (t == "s") {
+        const int i = vn.text().as_int(-1);
+        v.kind = CellValue::Kind::Text;
+        if (i >= 0 && static_cast<std::size_t>(i) < d->book->sharedStrings.size())
+            v.text = d->book->sharedStrings[static_cast<std::size_t>(i)];
+    } else if (t == "str") {
+        v.kind = CellValue::Kind::Text;
+        v.text = qs(raw);
+    } else if (t == "b") {
+        v.kind = CellValue::Kind::Bool;
+        v.boolean = std::string(raw) == "1" || std::string(raw) == "true";
+    } else if (t == "e") {
+        v.kind = CellValue::Kind::Error;
+        v.text = qs(raw);
+    } else {
+        v.kind = CellValue::Kind::Number;
+        v.number = std::strtod(raw, nullptr);
+    }
+    return v;
+}
+
+QString Worksheet::formula(int row, int col) const
+{
+    pugi::xml_node c = d->cellNode(row, col, false);
+    return c ? qs(c.child("f").text().get()) : QString();
+}
+
+int Worksheet::styleOf(int row, int col) const
+{
+    pugi::xml_node c = d->cellNode(row, col, false);
+    return c ? c.attribute("s").as_int() : 0;
+}
+
+CellRange Worksheet::usedRange() const { return d->range(); }
+
+double Worksheet::rowHeight(int row) const
+{
+    pugi::xml_node r = d->rowNode(row, false);
+    return r ? r.attribute("ht").as_double() : 0;
+}
+
+std::vector<MergedRange> Worksheet::mergedRanges() const
+{
+    std::vector<MergedRange> out;
+    for (const auto& [last, m] : d->merges)
+        out.push_back(m);
+    std::sort(out.begin(), out.end(), [](const MergedRange& a, const MergedRange& b) {
+        return std::tie(a.firstRow, a.firstCol) < std::tie(b.firstRow, b.firstCol);
+    });
+    return out;
+}
+
+bool Worksheet::isHidden() const
+{
+    const std::string state = d->sheetEntry.attribute("state").value();
+    return state == "hidden" || state == "veryHidden";
+}
+
+namespace {
+void dropValue(pugi::xml_node c, Workbook::Impl& book)
+{
+    if (pugi::xml_node f = c.child("f")) {
+        const auto it = book.formulaByCell.find(c.internal_object());
+        if (it != book.formulaByCell.end()) {
+            it->second->alive = false;
+            book.formulaByCell.erase(it);
+        }
+        c.remove_child(f);
+    }
+    c.remove_child("v");
+    c.remove_child("is");
+    c.remove_attribute("t");
+}
+} // namespace
+
+void Worksheet::setNumber(int row, int col, double value)
+{
+    pugi::xml_node c = d->cellNode(row, col, true);
+    if (c.child("f"))
+        dropValue(c, *d->book);
+    c.remove_child("v");
+    c.remove_child("is");
+    c.remove_attribute("t");
+    if (!std::isfinite(value))
+        return;
+    c.append_child("v").text().set(u8(numberText(value)).c_str());
+}
+
+void Worksheet::setText(int row, int col, const QString& text)
+{
+    if (text.isEmpty()) {
+        clearValue(row, col);
+        return;
+    }
+    pugi::xml_node c = d->cellNode(row, col, true);
+    if (c.child("f"))
+        dropValue(c, *d->book);
+    c.remove_child("v");
+    c.remove_child("is");
+    c.remove_attribute("t");
+    c.append_attribute("t") = "inlineStr";
+    pugi::xml_node t = c.append_child("is").append_child("t");
+    t.append_attribute("xml:space") = "preserve";
+    t.text().set(u8(xmlSafe(text)).c_str());
+}
+
+void Worksheet::setBool(int row, int col, bool value)
+{
+    pugi::xml_node c = d->cellNode(row, col, true);
+    dropValue(c, *d->book);
+    c.append_attribute("t") = "b";
+    c.append_child("v").text().set(value ? "1" : "0");
+}
+
+void Worksheet::setFormula(int row, int col, const QString& formula)
+{
+    pugi::xml_node c = d->cellNode(row, col, true);
+    dropValue(c, *d->book);
+    QString text = formula.startsWith(QLatin1Char('=')) ? formula.mid(1) : formula;
+    c.prepend_child("f").text().set(u8(text).c_str());
+    d->book->addFormula(d.get(), c);
+}
+
+void Worksheet::clearValue(int row, int col)
+{
+    if (pugi::xml_node c = d->cellNode(row, col, false))
+        dropValue(c, *d->book);
+}
+
+void Worksheet::setRowHeight(int row, double points)
+{
+    pugi::xml_node r = d->rowNode(row, true);
+    r.remove_attribute("ht");
+    r.remove_attribute("customHeight");
+    r.append_attribute("ht") = points;
+    r.append_attribute("customHeight") = 1;
+}
+
+void Worksheet::addMergedRange(const MergedRange& range) { d->merges.emplace(range.lastRow, range); }
+
+void Worksheet::setHidden(bool hidden)
+{
+    d->sheetEntry.remove_attribute("state");
+    if (!hidden)
+        return;
+    d->sheetEntry.append_attribute("state") = "hidden";
+    // A hidden sheet can be neither the active nor a selected tab.
+    pugi::xml_node wb = d->book->workbook.child("workbook");
+    int index = 0, firstVisible = -1, mine = -1;
+    for (const auto& s : d->book->sheets) {
+        if (s->d.get() == d.get())
+            mine = index;
+        else if (firstVisible < 0 && !s->isHidden())
+            firstVisible = index;
+        ++index;
+    }
+    for (pugi::xml_node v : wb.child("bookViews").children("workbookView")) {
+        if (v.attribute("activeTab").as_int() == mine && firstVisible >= 0) {
+            v.remove_attribute("activeTab");
+            v.append_attribute("activeTab") = firstVisible;
+        }
+        if (v.attribute("firstSheet").as_int() == mine)
+            v.remove_attribute("firstSheet");
+    }
+    for (pugi::xml_node v : d->doc.child("worksheet").child("sheetViews").children("sheetView"))
+        v.remove_attribute("tabSelected");
+    if (firstVisible >= 0)
+        for (pugi::xml_node v : d->book->sheets[static_cast<std::size_t>(firstVisible)]
+                                    ->d->doc.child("worksheet").child("sheetViews").children("sheetView")) {
+            v.remove_attribute("tabSelected");
+            v.append_attribute("tabSelected") = 1;
+        }
+}
+
+void Worksheet::insertRow(int at)
+{
+    if (at < 1)
+        return;
+    auto shift = [at](int r) { return r >= at ? r + 1 : r; };
+    // Rows and cells from the bottom up, so no two rows ever share a number.
+    std::vector<std::pair<int, pugi::xml_node>> moved;
+    for (auto it = d->rows.lower_bound(at); it != d->rows.end(); ++it)
+        moved.push_back(*it);
+    d->rows.erase(d->rows.lower_bound(at), d->rows.end());
+    for (auto& [row, node] : moved) {
+        node.attribute("r").set_value(row + 1);
+        for (pugi::xml_node c : node.children("c")) {
+            const int col = colOfCell(c);
+            c.attribute("r").set_value(u8(cellName(row + 1, col)).c_str());
+            if (pugi::xml_attribute ref = c.child("f").attribute("ref"))
+                ref.set_value(u8(shiftRangeList(qs(ref.value()), at, 1)).c_str());
+        }
+        d->rows.emplace(row + 1, node);
+    }
+    // Merged ranges that reach the moved rows.
+    std::vector<MergedRange> merges;
+    for (auto it = d->merges.lower_bound(at); it != d->merges.end(); ++it)
+        merges.push_back(it->second);
+    d->merges.erase(d->merges.lower_bound(at), d->merges.end());
+    for (MergedRange m : merges) {
+        m.firstRow = shift(m.firstRow);
+        m.lastRow = shift(m.lastRow);
+        d->merges.emplace(m.lastRow, m);
+    }
+    // Formulas on any sheet that refer to the moved rows of this one.
+    std::vector<FormulaRecord*> records;
+    for (auto it = d->formulaIndex.lower_bound(at); it != d->formulaIndex.end(); ++it)
+        records.push_back(it->second);
+    d->formulaIndex.erase(d->formulaIndex.lower_bound(at), d->formulaIndex.end());
+    for (FormulaRecord* r : records) {
+        if (!r->alive)
+            continue;
+        pugi::xml_node f = r->cell.child("f");
+        auto here = [&](const QString& q) { return d->refersHere(q, r->owner); };
+        const QString text = rewriteRows(qs(f.text().get()), here, [&](const RowPart& p) { return shift(p.row); });
+        f.text().set(u8(text).c_str());
+        d->formulaIndex.emplace(largestRowReferenced(text, here), r);
+    }
+    d->book->shiftDefinedNames(d->name, at);
+    // Ranges the sheet keeps elsewhere.
+    pugi::xml_node ws = d->doc.child("worksheet");
+    auto shiftAttr = [&](pugi::xml_node n, const char* attr) {
+        if (pugi::xml_attribute a = n.attribute(attr))
+            a.set_value(u8(shiftRangeList(qs(a.value()), at, 1)).c_str());
+    };
+    for (pugi::xml_node cf : ws.children("conditionalFormatting")) {
+        shiftAttr(cf, "sqref");
+        for (pugi::xml_node rule : cf.children("cfRule"))
+            for (pugi::xml_node f : rule.children("formula")) {
+                const QString text = rewriteRows(qs(f.text().get()), [&](const QString& q) { return d->refersHere(q, d.get()); },
+                                                 [&](const RowPart& p) { return shift(p.row); });
+                f.text().set(u8(text).c_str());
+            }
+    }
+    for (pugi::xml_node dv : ws.child("dataValidations").children("dataValidation"))
+        shiftAttr(dv, "sqref");
+    for (pugi::xml_node h : ws.child("hyperlinks").children("hyperlink"))
+        shiftAttr(h, "ref");
+    shiftAttr(ws.child("autoFilter"), "ref");
+    for (pugi::xml_node v : ws.child("sheetViews").children("sheetView"))
+        for (pugi::xml_node s : v.children("selection")) {
+            shiftAttr(s, "sqref");
+            shiftAttr(s, "activeCell");
+        }
+    for (pugi::xml_node b : ws.child("rowBreaks").children("brk"))
+        if (pugi::xml_attribute id = b.attribute("id"); id.as_int() >= at)
+            id.set_value(id.as_int() + 1);
+}
+
+void Worksheet::copyRow(int from, int to, int width)
+{
+    pugi::xml_node src = d->rowNode(from, false);
+    if (!src || from == to)
+        return;
+    pugi::xml_node dst = d->rowNode(to, true);
+    for (const char* a : {"ht", "customHeight", "s", "customFormat", "hidden", "outlineLevel"}) {
+        dst.remove_attribute(a);
+        if (pugi::xml_attribute x = src.attribute(a))
+            dst.append_attribute(a) = x.value();
+    }
+    const int delta = to - from;
+    for (pugi::xml_node c : src.children("c")) {
+        const int col = colOfCell(c);
+        if (col < 1 || col > width)
+            continue;
+        pugi::xml_node t = d->cellNode(to, col, true);
+        dropValue(t, *d->book);
+        t.remove_attribute("s");
+        if (pugi::xml_attribute s = c.attribute("s"))
+            t.append_attribute("s") = s.value();
+        if (pugi::xml_attribute type = c.attribute("t"))
+            t.append_attribute("t") = type.value();
+        pugi::xml_node f = c.child("f");
+        const bool sharedChild = f && f.text().get()[0] == '\0';
+        if (f && !sharedChild) {
+            // A copied formula moves its relative rows with it, whatever sheet they name.
+            const QString text = rewriteRows(qs(f.text().get()), [](const QString&) { return true; },
+                                             [&](const RowPart& p) { return p.absolute ? p.row : p.row + delta; });
+            t.append_child("f").text().set(u8(text).c_str());
+            d->book->addFormula(d.get(), t);
+        }
+        if (pugi::xml_node v = c.child("v"))
+            t.append_copy(v);
+        if (pugi::xml_node is = c.child("is"))
+            t.append_copy(is);
+    }
+    std::vector<MergedRange> copies;
+    const auto [first, last] = d->merges.equal_range(from);
+    for (auto it = first; it != last; ++it)
+        if (it->second.firstRow == from && it->second.lastCol <= width)
+            copies.push_back({to, it->second.firstCol, to, it->second.lastCol});
+    for (const MergedRange& m : copies)
+        d->merges.emplace(to, m);
+}
+
+// ------------------------------------------------------------------ Workbook
+
+void Workbook::Impl::shiftDefinedNames(const QString& sheetName, int at)
+{
+    for (pugi::xml_node n : workbook.child("workbook").child("definedNames").children("definedName")) {
+        const QString text = rewriteRows(qs(n.text().get()), [&](const QString& q) { return q == sheetName; },
+                                         [&](const RowPart& p) { return p.row >= at ? p.row + 1 : p.row; });
+        n.text().set(u8(text).c_str());
+    }
+}
+
+Workbook::Workbook(std::unique_ptr<Impl> impl) : d(std::move(impl)) {}
+Workbook::Workbook(Workbook&&) noexcept = default;
+Workbook& Workbook::operator=(Workbook&&) noexcept = default;
+Workbook::~Workbook() = default;
+
+Workbook Workbook::open(const QString& path)
+{
+    auto impl = std::make_unique<Impl>();
+    impl->package = Package::read(path);
+    impl->load();
+    return Workbook(std::move(impl));
+}
+
+Workbook Workbook::create(const QString& sheetName)
+{
+    auto impl = std::make_unique<Impl>();
+    Package& p = impl->package;
+    p.put(QStringLiteral("[Content_Types].xml"),
+          "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+          "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+          "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+          "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+          "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+          "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
+          "<Override PartName=\"/xl/styles.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
+          "</Types>");
+    p.put(QStringLiteral("_rels/.rels"),
+          "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+          "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" Target=\"xl/workbook.xml\"/>"
+          "</Relationships>");
+    pugi::xml_document wb;
+    wb.load_string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+                   "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                   "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                   "<bookViews><workbookView activeTab=\"0\"/></bookViews>"
+                   "<sheets><sheet sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>");
+    wb.child("workbook").child("sheets").child("sheet").prepend_attribute("name") = u8(sheetName).c_str();
+    p.put(QStringLiteral("xl/workbook.xml"), serialize(wb));
+    p.put(QStringLiteral("xl/_rels/workbook.xml.rels"),
+          "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+          "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+          "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" Target=\"styles.xml\"/>"
+          "</Relationships>");
+    p.put(QStringLiteral("xl/worksheets/sheet1.xml"),
+          "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+          "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+          "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+          "<dimension ref=\"A1\"/><sheetData/></worksheet>");
+    p.put(QStringLiteral("xl/styles.xml"),
+          "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+          "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+          "<fonts count=\"1\"><font><sz val=\"11\"/><name val=\"Arial\"/></font></fonts>"
+          "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill><fill><patternFill patternType=\"gray125\"/></fill></fills>"
+          "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
+          "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
+          "<cellXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/></cellXfs>"
+          "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
+          "</styleSheet>");
+    impl->load();
+    return Workbook(std::move(impl));
+}
+
+QStringList Workbook::sheetNames() const
+{
+    QStringList names;
+    for (const auto& s : d->sheets)
+        names << s->name();
+    return names;
+}
+
+Worksheet* Workbook::sheet(const QString& name)
+{
+    for (auto& s : d->sheets)
+        if (s->name() == name)
+            return s.get();
+    return nullptr;
+}
+
+const Worksheet* Workbook::sheet(const QString& name) const { return const_cast<Workbook*>(this)->sheet(name); }
+
+Worksheet& Workbook::sheetAt(int index) { return *d->sheets.at(static_cast<std::size_t>(index)); }
+
+QString Workbook::definedName(const QString& name) const
+{
+    for (pugi::xml_node n : d->workbook.child("workbook").child("definedNames").children("definedName"))
+        if (qs(n.attribute("name").value()) == name)
+            return qs(n.text().get());
+    return {};
+}
+
+bool Workbook::isTemplate() const
+{
+    for (pugi::xml_node o : d->contentTypes.child("Types").children("Override"))
+        if (qs(o.attribute("PartName").value()) == QLatin1Char('/') + d->workbookPath)
+            return std::string(o.attribute("ContentType").value()) == kTemplateType;
+    return false;
+}
+
+void Workbook::setRecalculateOnOpen(bool on) { d->recalcOnOpen = on; }
+
+void Workbook::saveAs(const QString& path)
+{
+    Package out = d->package;
+    // The workbook's content type, never the template's.
+    for (pugi::xml_node o : d->contentTypes.child("Types").children("Override"))
+        if (qs(o.attribute("PartName").value()) == QLatin1Char('/') + d->workbookPath)
+            o.attribute("ContentType").set_value(kWorkbookType);
+    // Cells moved: the calculation chain is dropped (it is rebuilt) with its
+    // content type and relationship.
+    for (pugi::xml_node r : d->workbookRels.child("Relationships").children("Relationship"))
+        if (std::string(r.attribute("Type").value()) == kCalcChainRel) {
+            const QString target = resolveTarget(d->workbookFolder, qs(r.attribute("Target").value()));
+            out.remove(target);
+            for (pugi::xml_node o : d->contentTypes.child("Types").children("Override"))
+                if (qs(o.attribute("PartName").value()) == QLatin1Char('/') + target) {
+                    d->contentTypes.child("Types").remove_child(o);
+                    break;
+                }
+            d->workbookRels.child("Relationships").remove_child(r);
+            break;
+        }
+    pugi::xml_node wb = d->workbook.child("workbook");
+    if (d->recalcOnOpen) {
+        pugi::xml_node calc = wb.child("calcPr");
+        if (!calc) {
+            pugi::xml_node after;
+            for (const char* n : {"sheets", "functionGroups", "externalReferences", "definedNames"})
+                if (pugi::xml_node x = wb.child(n))
+                    after = x;
+            calc = after ? wb.insert_child_after("calcPr", after) : wb.append_child("calcPr");
+        }
+        calc.remove_attribute("fullCalcOnLoad");
+        calc.append_attribute("fullCalcOnLoad") = 1;
+    }
+    out.put(QStringLiteral("[Content_Types].xml"), serialize(d->contentTypes));
+    out.put(d->workbookPath, serialize(d->workbook));
+    out.put(relsPathOf(d->workbookPath), serialize(d->workbookRels));
+    for (auto& s : d->sheets) {
+        s->d->flush();
+        out.put(s->d->path, serialize(s->d->doc));
+    }
+    // Content types first, as readers expect.
+    std::stable_partition(out.parts.begin(), out.parts.end(),
+                          [](const auto& p) { return p.first == QStringLiteral("[Content_Types].xml"); });
+
+    const QFileInfo target(path);
+    QTemporaryFile temp(target.absoluteDir().filePath(QStringLiteral(".") + target.fileName() + QStringLiteral(".XXXXXX")));
+    if (!temp.open())
+        throw Error("cannot write into the folder of " + path.toStdString());
+    temp.close();
+    out.write(temp.fileName());
+    if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
+        throw Error("cannot replace " + path.toStdString());
+    temp.setAutoRemove(false);
+    QFile::setPermissions(target.absoluteFilePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+}
+
+} // namespace xlsx
