@@ -122,7 +122,36 @@ void Program::Parts::wireMainWindow()
     objectModule.list.setDateFilterSwitch([this] { mainForm->setFilterByDate(false); });
     objectModule.setProgressBar(mainForm->progressBar());
     basePage->setHooks({[this] { mainForm->UnLock_Obj_BtnClick(); }, [this] { mainForm->Lock_Obj_BtnClick(); },
-                        {}, {}, {}, {}, {}});
+                        [this] { tlbExportObjectClick(); }, [this] { tlbImportObjectClick(); }, {}, {}, {}});
+    wireTransfer();
+}
+
+void Program::Parts::wireTransfer()
+{
+    transferModule.setDialogParent(mainForm.get());
+    transfer::TData_ImportExport::Dialogs dialogs;
+    dialogs.newIdentifier = [this] { return objectWindows.newCode.ask(); };
+    transferModule.setDialogs(dialogs);
+}
+
+void Program::Parts::tlbExportObjectClick()
+{
+    if (!objectModule.list.hasRows())
+        return;
+    transferModule.ExportObjectToFile(objectModule.list.currentId());
+    transferModule.showExportResult();
+}
+
+void Program::Parts::tlbImportObjectClick()
+{
+    double newId = 0;
+    if (transferModule.ImportObjectFromFile(newId) == 0) {
+        // The list shows the imported object, as the object the program remembers.
+        objectModule.LastActiveViewObject = newId;
+        objectModule.list.ReOpenViewObj();
+        objectModule.list.positionOn(newId);
+    }
+    transferModule.showImportResult();
 }
 
 void Program::Parts::loadSettings()

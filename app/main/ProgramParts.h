@@ -14,8 +14,10 @@
 #include "db/connection/DialogSetupConnection.h"
 #include "db/executors/FrmConnectUser.h"
 #include "db/executors/FrmEditUsers.h"
+#include "platform/sys/FileOps.h"
 #include "reference/data/DataNdi.h"
 #include "reference/ui/NdiModule.h"
+#include "transfer/ui/DataImportExport.h"
 #include "valuation/analogs/AnalogSelection.h"
 #include "valuation/data/DataObj.h"
 #include "valuation/elements/ElementCorrections.h"
@@ -44,6 +46,9 @@ struct Program::Parts {
     void wire();
     void wireObjectPane();
     void wireMainWindow();
+    void wireTransfer();
+    void tlbExportObjectClick();
+    void tlbImportObjectClick();
     void loadSettings();
 
     db::Tdata_znt_form znt;
@@ -61,6 +66,7 @@ struct Program::Parts {
     db::TfrmInputCostumer customerWindow;
     db::TfrmConnectUser signInDialog;
     db::TfrmEditUsers executorsEditor;
+    transfer::TData_ImportExport transferModule{znt, sys::programFolder() + QStringLiteral("/bin/clear.bin")};
 
     // Built by the main window through the object module's page builder.
     ObjectBasePage* basePage = nullptr;
