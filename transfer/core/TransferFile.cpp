@@ -1,5 +1,6 @@
 #include "transfer/core/TransferFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -18,7 +19,8 @@ fb::ConnectParams transferFileParams(const QString& path)
 }
 
 IncomingFile::IncomingFile(const QString& path)
-    : dir_(std::make_unique<QTemporaryDir>())
+    // A plain name: the engine's messages carry the path in its own encoding.
+    : dir_(std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/tx-transfer-XXXXXX")))
 {
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile())
@@ -30,7 +32,14 @@ IncomingFile::IncomingFile(const QString& path)
         throw std::runtime_error(QStringLiteral("Не вдалося прочитати файл %1.").arg(path).toStdString());
     // The copy keeps the source's permissions; the engine needs to write it.
     QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    attachment_ = fb::Attachment::attach(transferFileParams(copy));
+    try {
+        attachment_ = fb::Attachment::attach(transferFileParams(copy));
+    } catch (const fb::Error& e) {
+        // The message names the file the user chose, not the private copy.
+        QString message = e.message();
+        message.replace(copy, path);
+        throw fb::Error(message, e.codes(), e.sqlState());
+    }
 }
 
 } // namespace transfer

@@ -22,6 +22,13 @@ QString runFileDialog(QWidget* parent, const QString& suggested, QFileDialog::Ac
     dialog.setDefaultSuffix(QStringLiteral("gdb"));
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false); // the overwrite prompt is on
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    // The dialog's own words, whatever translations the toolkit finds.
+    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Папка:"));
+    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Ім'я файлу:"));
+    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Тип файлів:"));
+    dialog.setLabelText(QFileDialog::Accept,
+                        mode == QFileDialog::AcceptSave ? QStringLiteral("Зберегти") : QStringLiteral("Відкрити"));
+    dialog.setLabelText(QFileDialog::Reject, QString::fromUtf8(widgets::kCancelText));
     dialog.selectFile(QFileInfo(suggested).fileName());
     if (widgets::execDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
