@@ -177,10 +177,12 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     int files = 1200;
     unsigned seed = 20261213;
+    bool verbose = false;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == QLatin1String("--files")) files = args[i + 1].toInt();
         else if (args[i] == QLatin1String("--seed")) seed = args[i + 1].toUInt();
+        else if (args[i] == QLatin1String("--verbose")) verbose = args[i + 1] == QLatin1String("1");
     }
 
     QTemporaryDir folder;
@@ -213,6 +215,10 @@ int main(int argc, char** argv)
     for (int n = 0; n < files; ++n) {
         QFile::remove(path);
         const Mutation m = mutate(valid, validBytes, path, rng, n % 6);
+        if (verbose) {
+            std::fprintf(stderr, "file %d: %s %s\n", n, qPrintable(m.kind), qPrintable(m.detail));
+            std::fflush(stderr);
+        }
         const TransferOutcome out = importObject(*db, path, [](double) { return std::optional<double>(); });
         ++counts[m.kind][static_cast<int>(out.code)];
         if (out.ok()) {
