@@ -5,7 +5,12 @@
 // refusal must leave the work database exactly as it was (a dump of its rows
 // compared before and after). Prints the counts; exits 1 on any fault.
 //
-//   transfer_fuzz [--files N] [--seed S]     (N defaults to 1200)
+//   transfer_fuzz [--files N] [--seed S] [--probe PROGRAM] [--verbose 1] [--from K]
+//
+// N defaults to 1200. --probe names the program that reads each file first in
+// a process of its own (transfer-probe of the staged program folder); without
+// it every file is opened in this process. --from K derives the files before
+// K without importing them, to repeat one file of a run.
 
 #include "db/testing/TestDatabase.h"
 #include "platform/fb/Statement.h"
@@ -178,11 +183,14 @@ int main(int argc, char** argv)
     int files = 1200;
     unsigned seed = 20261213;
     bool verbose = false;
+    int from = 0; // files before this one are derived (to repeat a run) but not imported
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == QLatin1String("--files")) files = args[i + 1].toInt();
         else if (args[i] == QLatin1String("--seed")) seed = args[i + 1].toUInt();
         else if (args[i] == QLatin1String("--verbose")) verbose = args[i + 1] == QLatin1String("1");
+        else if (args[i] == QLatin1String("--from")) from = args[i + 1].toInt();
+        else if (args[i] == QLatin1String("--probe")) setProbeProgram(args[i + 1]);
     }
 
     QTemporaryDir folder;
@@ -211,10 +219,13 @@ int main(int argc, char** argv)
 
     std::map<QString, std::map<int, int>> counts; // kind -> result code -> files
     int faults = 0;
+    int readerCrashes = 0; // files the probe's process did not survive
     const QString path = QDir(folder.path()).filePath(QStringLiteral("derived.gdb"));
     for (int n = 0; n < files; ++n) {
         QFile::remove(path);
         const Mutation m = mutate(valid, validBytes, path, rng, n % 6);
+        if (n < from)
+            continue;
         if (verbose) {
             std::fprintf(stderr, "file %d: %s %s\n", n, qPrintable(m.kind), qPrintable(m.detail));
             std::fflush(stderr);
@@ -229,6 +240,8 @@ int main(int argc, char** argv)
             before = dumpOf(*db);
             continue;
         }
+        if (out.detail.contains(QStringLiteral("аварійно")))
+            ++readerCrashes;
         const bool hasMessage = !importReport(out).isEmpty()
                                 && (out.code == TransferCode::IdentifierTaken || !out.detail.isEmpty());
         const bool unchanged = dumpOf(*db) == before;
@@ -249,6 +262,7 @@ int main(int argc, char** argv)
         auto at = [&](int code) { auto it = byCode.find(code); return it == byCode.end() ? 0 : it->second; };
         std::printf("%-16s %8d %8d %8d %8d %8d\n", qPrintable(kind), total, at(0), at(3), at(4), at(5));
     }
+    std::printf("files whose reading brought the probe's process down (refused, code 3): %d\n", readerCrashes);
     std::printf("faults (refused without a message, or work database changed by a refusal): %d\n", faults);
     return faults == 0 ? 0 : 1;
 }

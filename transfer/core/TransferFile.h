@@ -19,7 +19,15 @@ namespace transfer {
 // not handed to a file from outside.
 fb::ConnectParams transferFileParams(const QString& path);
 
-// A private copy of a transfer file, attached. Throws fb::Error or
+// The program that reads an incoming file in a process of its own before this
+// process opens it (transfer-probe): the database engine is not proof against
+// every damaged file, and a file that brings the reader down must not bring
+// the program down with it. By default transfer-probe beside the running
+// program when it is there; empty: files are opened without a probe.
+void setProbeProgram(const QString& path);
+QString probeProgram();
+
+// A private copy of a transfer file, read by the probe, then attached. Throws fb::Error or
 // std::runtime_error (Ukrainian text) when the file cannot be copied or opened.
 class IncomingFile {
 public:
