@@ -193,7 +193,36 @@ void Program::Parts::wireMainWindow()
     objectModule.setProgressBar(mainForm->progressBar());
     auto item = [this](const char* name) { return [this, name] { reportsModule->runItem(QString::fromLatin1(name)); }; };
     basePage->setHooks({[this] { mainForm->UnLock_Obj_BtnClick(); }, [this] { mainForm->Lock_Obj_BtnClick(); },
-                        {}, {}, item("N2"), item("MainItem5_1"), item("N4")});
+                        [this] { tlbExportObjectClick(); }, [this] { tlbImportObjectClick(); }, item("N2"), item("MainItem5_1"), item("N4")});
+    wireTransfer();
+}
+
+void Program::Parts::wireTransfer()
+{
+    transferModule.setDialogParent(mainForm.get());
+    transfer::TData_ImportExport::Dialogs dialogs;
+    dialogs.newIdentifier = [this] { return objectWindows.newCode.ask(); };
+    transferModule.setDialogs(dialogs);
+}
+
+void Program::Parts::tlbExportObjectClick()
+{
+    if (!objectModule.list.hasRows())
+        return;
+    transferModule.ExportObjectToFile(objectModule.list.currentId());
+    transferModule.showExportResult();
+}
+
+void Program::Parts::tlbImportObjectClick()
+{
+    double newId = 0;
+    if (transferModule.ImportObjectFromFile(newId) == 0) {
+        // The list shows the imported object, as the object the program remembers.
+        objectModule.LastActiveViewObject = newId;
+        objectModule.list.ReOpenViewObj();
+        objectModule.list.positionOn(newId);
+    }
+    transferModule.showImportResult();
 }
 
 void Program::Parts::loadSettings()

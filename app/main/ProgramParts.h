@@ -14,12 +14,14 @@
 #include "db/connection/DialogSetupConnection.h"
 #include "db/executors/FrmConnectUser.h"
 #include "db/executors/FrmEditUsers.h"
+#include "platform/sys/FileOps.h"
 #include "reference/data/DataNdi.h"
 #include "reference/ui/NdiModule.h"
 #include "reports/module/ReportsModule.h"
 #include "reports/printed/TReport_form.h"
 #include "reports/printed/TfrmDesign_Report.h"
 #include "reports/ui/FrmSelectDataSumReport.h"
+#include "transfer/ui/DataImportExport.h"
 #include "valuation/analogs/AnalogSelection.h"
 #include "valuation/data/DataObj.h"
 #include "valuation/elements/ElementCorrections.h"
@@ -48,6 +50,9 @@ struct Program::Parts {
     void wire();
     void wireObjectPane();
     void wireMainWindow();
+    void wireTransfer();
+    void tlbExportObjectClick();
+    void tlbImportObjectClick();
     void loadSettings();
     void wireReports();
 
@@ -66,6 +71,7 @@ struct Program::Parts {
     db::TfrmInputCostumer customerWindow;
     db::TfrmConnectUser signInDialog;
     db::TfrmEditUsers executorsEditor;
+    transfer::TData_ImportExport transferModule{znt, sys::programFolder() + QStringLiteral("/bin/clear.bin")};
 
     // Built by the main window through the object module's page builder.
     ObjectBasePage* basePage = nullptr;

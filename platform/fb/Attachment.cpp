@@ -92,6 +92,10 @@ Attachment Attachment::attach(const ConnectParams& params)
     return detail::guarded([&] {
         XpbBuilder dpb(IXpbBuilder::DPB);
         fillIdentity(dpb, params);
+        if (params.embeddedOnly)
+            dpb.string(isc_dpb_config, QByteArrayLiteral("Providers = Engine12"));
+        if (params.noDatabaseTriggers)
+            dpb.integer(isc_dpb_no_db_triggers, 1);
         detail::Status st;
         const QByteArray name = params.database.toLocal8Bit();
         IAttachment* handle = detail::provider()->attachDatabase(&st, name.constData(), dpb.length(), dpb.buffer());

@@ -18,6 +18,11 @@ struct ConnectParams {
     QString user = QStringLiteral("SYSDBA");
     QString password;
     QString charset = QStringLiteral("WIN1251");
+    // For files from outside (a transfer file): the embedded engine of this
+    // process only, never a server, and the file's database triggers stay
+    // off, so that merely opening it runs none of its code.
+    bool embeddedOnly = false;
+    bool noDatabaseTriggers = false;
 
     // Builds the database name the way the program's settings describe it:
     // a server name of at least two characters means a remote server.
