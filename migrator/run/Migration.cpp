@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace migrator {
 namespace {
@@ -40,6 +42,28 @@ fb::ConnectParams connectParams(const QString& path, const QString& user, const 
 bool isHeldElsewhere(const fb::Error& e)
 {
     return e.hasCode(kLockTimeout) || e.hasCode(kLockConflict) || e.hasCode(kIoError);
+}
+
+// The local services manager, with the current installation's login.
+fb::ServiceManager localServices(const sys::ConnectionSettings& current)
+{
+    fb::ServiceParams params;
+    if (!current.UserName.isEmpty())
+        params.user = current.UserName;
+    params.password = current.Password;
+    return fb::ServiceManager(params);
+}
+
+// Makes what was written to the file (and the file's name in its folder)
+// durable before the file is relied on.
+bool syncToDisk(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
 }
 
 bool olderFileOfOlderServer(const fb::Error& e)
@@ -215,6 +239,10 @@ bool Migration::createNewDatabase()
         return false;
     newDatabaseMade_ = true;
     try {
+        // Nobody but this run sees the new file until it is complete, and a
+        // run that fails throws it away: its pages need not reach the disk one
+        // by one at every commit. Forced writes go back on before the swap.
+        localServices(current_).setForcedWrites(paths_.newDatabase, false);
         target_ = fb::Attachment::attach(connectParams(paths_.newDatabase, current_.UserName, current_.Password));
     } catch (const fb::Error&) {
         return false;
@@ -392,14 +420,25 @@ bool Migration::finishSuccess()
     olderArchive_.detach();
     olderMain_.detach();
     restoreFolder_.reset();
+    bool ready = true;
+    try {
+        localServices(current_).setForcedWrites(paths_.newDatabase, true);
+    } catch (const fb::Error& e) {
+        log_.append(e.message());
+        ready = false;
+    }
+    ready = ready && syncToDisk(paths_.newDatabase);
     // The new file takes the work database's permissions, so that whoever
     // could open the old one (the server among them) opens the new one.
     QFile::setPermissions(paths_.newDatabase, QFile::permissions(paths_.current));
     // One rename puts the new database in place; the work database is still
     // held, so nobody attaches in between.
-    const bool swapped = std::rename(QFile::encodeName(paths_.newDatabase).constData(),
-                                     QFile::encodeName(paths_.current).constData())
-        == 0;
+    const bool swapped = ready
+        && std::rename(QFile::encodeName(paths_.newDatabase).constData(),
+                       QFile::encodeName(paths_.current).constData())
+            == 0;
+    if (swapped)
+        syncToDisk(QFileInfo(paths_.current).absolutePath());
     workHold_.detach();
     if (!swapped)
         ui_.stop(QStringLiteral("Не вдається замінити файл старої БД на файл оновленої БД."));

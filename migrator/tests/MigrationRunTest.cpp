@@ -5,12 +5,15 @@
 #include "MigrationFixture.h"
 
 #include "db/security/PasswordHash.h"
+#include "db/testing/TestDatabase.h"
 #include "migrator/mapping/MigrationTexts.h"
 #include "platform/fb/Services.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QThread>
 
 namespace migrator::testing {
 namespace {
@@ -120,6 +123,8 @@ TEST_F(MigrationTest, GeneratedInstallationMigratesCompletely)
     EXPECT_TRUE(logText.contains(QStringLiteral("Перенесення даних таблиці 'ВИКОНАВЦІ'")));
     EXPECT_TRUE(previousWorkDatabaseInPlace(QDir(folder()).filePath(QStringLiteral("work/zov_data.bkp"))));
     EXPECT_FALSE(QFileInfo::exists(QDir(folder()).filePath(QStringLiteral("work/ZOV_UPD.FDB"))));
+    // Built without forced writes, the database is put in place with them.
+    EXPECT_EQ(workValue(QStringLiteral("select MON$FORCED_WRITES from MON$DATABASE")).toInt(), 1);
 }
 
 TEST_F(MigrationTest, ArchivedObjectsComeFromTheArchiveWithTheUncertaintyLogged)
@@ -276,6 +281,75 @@ TEST_F(MigrationTest, BackupOfTheOlderDatabaseIsRestoredPrivatelyAndMigrated)
     EXPECT_EQ(workValue(QStringLiteral("select count(*) from OBJECTS")).toInt(), 48);
     // Nothing restored stays beside the backup.
     EXPECT_FALSE(QFileInfo::exists(olderDir.filePath(QStringLiteral("tarvex.gdb"))));
+}
+
+} // namespace
+} // namespace migrator::testing
+
+namespace migrator::testing {
+namespace {
+
+// A workstation attached to the older database through the server stops the
+// run before the work database is touched.
+TEST_F(MigrationTest, UserAttachedToTheOlderDatabaseStopsTheRun)
+{
+    const db::testing::ServerConfig server = db::testing::ServerConfig::fromEnvironment();
+    if (!server.available())
+        GTEST_SKIP() << "no Firebird server configured (TX_TEST_FB_SERVER)";
+    older().addObject(plainObject(1));
+    older_->close();
+    // The server runs as its own user: open the folder and files to it.
+    for (const QString& path : {folder(), QDir(folder()).filePath(QStringLiteral("older")),
+                                QDir(folder()).filePath(QStringLiteral("older/arc")), older_->mainPath(),
+                                older_->archivePath()})
+        QFile::setPermissions(path, QFileDevice::Permissions(0x7777));
+    fb::ConnectParams p;
+    p.database = server.host + QLatin1Char(':') + older_->mainPath();
+    p.user = server.user;
+    p.password = server.password;
+    fb::Attachment workstation = fb::Attachment::attach(p);
+    markWorkDatabase();
+    EXPECT_FALSE(run());
+    EXPECT_TRUE(ui.stops.contains(texts::usersAttached)) << ui.stops.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(log.lines().count(QStringLiteral("Виконано")), 1); // stage 1 only
+    EXPECT_TRUE(previousWorkDatabaseInPlace());
+}
+
+} // namespace
+} // namespace migrator::testing
+
+namespace migrator::testing {
+namespace {
+
+// The unattended program killed in the middle of copying objects: the work
+// database is the previous one, and the next run starts over and succeeds.
+TEST_F(MigrationTest, KillDuringTheObjectsLeavesThePreviousDatabaseAndARerunSucceeds)
+{
+    generate(300, 11);
+    older_->close();
+    markWorkDatabase();
+    const QString program = QDir(QString::fromLocal8Bit(qgetenv("TX_STAGE_DIR"))).filePath(QStringLiteral("migrator"));
+    ASSERT_TRUE(QFileInfo(program).isExecutable()) << program.toStdString();
+
+    QProcess migrator;
+    migrator.setProgram(program);
+    migrator.setArguments({QStringLiteral("--yes")});
+    migrator.start();
+    ASSERT_TRUE(migrator.waitForStarted());
+    QByteArray out;
+    while (!out.contains(texts::stage4.toLocal8Bit()) && migrator.state() == QProcess::Running) {
+        migrator.waitForReadyRead(100);
+        out += migrator.readAllStandardOutput();
+    }
+    ASSERT_EQ(migrator.state(), QProcess::Running) << out.toStdString();
+    QThread::msleep(200);
+    migrator.kill();
+    migrator.waitForFinished();
+    ASSERT_EQ(migrator.exitStatus(), QProcess::CrashExit) << "the run ended before it could be killed";
+
+    EXPECT_TRUE(previousWorkDatabaseInPlace());
+    ASSERT_TRUE(run()) << ui.stops.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(workValue(QStringLiteral("select count(*) from OBJ")).toInt(), 300);
 }
 
 } // namespace

@@ -47,6 +47,15 @@ void ServiceManager::restore(const QString& backupFile, const QString& database,
     run(req, output);
 }
 
+void ServiceManager::setForcedWrites(const QString& database, bool on)
+{
+    std::vector<unsigned char> req{isc_action_svc_properties};
+    putString(req, isc_spb_dbname, database.toLocal8Bit());
+    req.push_back(isc_spb_prp_write_mode);
+    req.push_back(on ? isc_spb_prp_wm_sync : isc_spb_prp_wm_async);
+    run(req, {});
+}
+
 void ServiceManager::run(const std::vector<unsigned char>& request, const ServiceOutput& output)
 {
     detail::guarded([&] {

@@ -23,6 +23,8 @@ public:
     void backup(const QString& database, const QString& backupFile, const ServiceOutput& output = {});
     // replace: overwrite an existing database file; otherwise the file must not exist.
     void restore(const QString& backupFile, const QString& database, bool replace, const ServiceOutput& output = {});
+    // Forced (synchronous) page writes of a database on or off.
+    void setForcedWrites(const QString& database, bool on);
 
 private:
     void run(const std::vector<unsigned char>& request, const ServiceOutput& output);
