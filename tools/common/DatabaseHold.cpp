@@ -193,6 +193,23 @@ bool DatabaseHold::recoverInterrupted(DatabaseEngine& engine, const QString& pat
     return true;
 }
 
+std::unique_ptr<DatabaseHold> takeHoldServerDownAsNobody(DatabaseEngine& engine,
+                                                         std::unique_ptr<DatabaseEngine>& fallback,
+                                                         const QString& path, DatabaseHold::Refusal* refusal,
+                                                         QString* detail)
+{
+    DatabaseHold::Refusal why{};
+    auto hold = DatabaseHold::take(engine, path, &why, detail);
+    if (!hold && why == DatabaseHold::Refusal::ServerDown) {
+        ToolSettings embedded = engine.settings();
+        embedded.engine = EngineMode::Embedded;
+        fallback = std::make_unique<DatabaseEngine>(embedded);
+        hold = DatabaseHold::take(*fallback, path, &why, detail);
+    }
+    if (refusal) *refusal = why;
+    return hold;
+}
+
 QString refusalMessage(DatabaseHold::Refusal refusal, const QString& usersMessage)
 {
     switch (refusal) {

@@ -70,6 +70,14 @@ private:
     bool held_ = false;
 };
 
+// For the tools to which an unreachable server means nobody is attached: the
+// embedded engine (kept in `fallback`, which must outlive the hold) takes the
+// hold then.
+std::unique_ptr<DatabaseHold> takeHoldServerDownAsNobody(DatabaseEngine& engine,
+                                                         std::unique_ptr<DatabaseEngine>& fallback,
+                                                         const QString& path, DatabaseHold::Refusal* refusal,
+                                                         QString* detail = nullptr);
+
 // Copies a file to `target` through a new file flushed to disk, then renamed
 // into place; the target gets `permissionsLike`'s mode and, where allowed,
 // its owner and group. Throws HoldError.
