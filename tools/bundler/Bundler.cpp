@@ -48,6 +48,7 @@ bool Bundler::readSettings(tools::StageContext& context)
     workDatabase_ = settings.connection.PathToBase;
     bundle_ = output_.isEmpty() ? settings.bundleFile : QFileInfo(output_).absoluteFilePath();
     engine_ = std::make_unique<tools::DatabaseEngine>(settings);
+    if (!workDatabase_.isEmpty()) tools::DatabaseHold::recoverInterrupted(*engine_, workDatabase_);
     context.progress(25);
     return true;
 }

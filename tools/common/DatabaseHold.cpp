@@ -91,22 +91,9 @@ std::unique_ptr<DatabaseHold> DatabaseHold::take(DatabaseEngine& engine, const Q
     set(Refusal::None, {});
     if (!recoverInterrupted(engine, path)) return set(Refusal::UsersAttached, QStringLiteral("held by another tool"));
 
-    std::unique_ptr<DatabaseHold> hold(new DatabaseHold(engine, path));
-    if (hold->kind_ == DatabaseEngine::Kind::Embedded) {
-        try {
-            hold->embedded_ = std::make_unique<fb::Attachment>(fb::Attachment::attach(engine.localParams(path)));
-        } catch (const fb::Error& e) {
-            // The file lock of another process (a server or a workstation).
-            return set(QFileInfo::exists(path) ? Refusal::UsersAttached : Refusal::Failed, e.message());
-        }
-        if (hold->embedded_->attachedUserNames().size() > 1)
-            return set(Refusal::UsersAttached, QStringLiteral("other attachments"));
-        hold->held_ = true;
-        return hold;
-    }
-
     // The marker goes first: a kill between the shutdown and the marker would
-    // leave a shut-down database that nobody knows to bring back.
+    // leave a shut-down database that nobody knows to bring back. It also
+    // tells the next tool that a live process holds the database.
     const QString marker = markerPath(path);
     {
         QFile m(marker);
@@ -116,6 +103,24 @@ std::unique_ptr<DatabaseHold> DatabaseHold::take(DatabaseEngine& engine, const Q
         m.flush();
         ::fsync(m.handle());
     }
+
+    std::unique_ptr<DatabaseHold> hold(new DatabaseHold(engine, path));
+    if (hold->kind_ == DatabaseEngine::Kind::Embedded) {
+        try {
+            hold->embedded_ = std::make_unique<fb::Attachment>(fb::Attachment::attach(engine.localParams(path)));
+        } catch (const fb::Error& e) {
+            QFile::remove(marker);
+            // The file lock of another process (a server or a workstation).
+            return set(QFileInfo::exists(path) ? Refusal::UsersAttached : Refusal::Failed, e.message());
+        }
+        if (hold->embedded_->attachedUserNames().size() > 1) {
+            QFile::remove(marker);
+            return set(Refusal::UsersAttached, QStringLiteral("other attachments"));
+        }
+        hold->held_ = true;
+        return hold;
+    }
+
     try {
         engine.serverServices().shutdownFull(path);
     } catch (const fb::Error& e) {
@@ -159,6 +164,7 @@ bool DatabaseHold::release()
     held_ = false;
     if (kind_ == DatabaseEngine::Kind::Embedded) {
         embedded_.reset();
+        QFile::remove(markerPath(path_));
         return true;
     }
     bool online = true;
@@ -174,13 +180,14 @@ bool DatabaseHold::release()
 
 bool DatabaseHold::recoverInterrupted(DatabaseEngine& engine, const QString& path)
 {
-    QFile::remove(path + QStringLiteral(".part"));
     const QString marker = markerPath(path);
     QFile m(marker);
-    if (!m.exists()) return true;
-    if (m.open(QIODevice::ReadOnly) && processAlive(m.readAll().trimmed().toLongLong()))
+    if (m.exists() && m.open(QIODevice::ReadOnly) && processAlive(m.readAll().trimmed().toLongLong()))
         return false;  // another tool holds it now
     m.close();
+    // A replacement that was being copied when its run ended never took its place.
+    QFile::remove(path + QStringLiteral(".part"));
+    if (!m.exists()) return true;
     try {
         if (engine.kind() == DatabaseEngine::Kind::Server)
             engine.serverServices().bringOnline(path);

@@ -77,6 +77,7 @@ bool Compactor::checkFiles(tools::StageContext&)
         return false;
     }
     engine_ = std::make_unique<tools::DatabaseEngine>(*settings_);
+    tools::DatabaseHold::recoverInterrupted(*engine_, workPath_);
     privateFolder_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/compactor-XXXXXX"));
     if (!privateFolder_->isValid()) {
         dialogs_.stop(u8(text::kCopyFailed));

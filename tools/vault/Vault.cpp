@@ -57,6 +57,8 @@ bool Vault::start()
     workDatabase_ = settings.connection.PathToBase;
     if (workDatabase_.isEmpty()) return fail(text::kNoDatabase);
     engine_ = std::make_unique<tools::DatabaseEngine>(settings);
+    // A run killed while it held the database leaves it for the next start to bring back.
+    tools::DatabaseHold::recoverInterrupted(*engine_, workDatabase_);
 
     const auto folder = archiveFolderFor(workDatabase_);
     if (!folder) return fail(text::kFolderFailed);
