@@ -20,6 +20,7 @@
 #include "migrator/testing/LegacyInstallation.h"
 #include "platform/fb/Services.h"
 #include "platform/sys/ConnectionSettings.h"
+#include "tools/common/ToolSettings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -145,6 +146,11 @@ void BM_MigrateInstallation(benchmark::State& state)
         olderKey.UserName = QStringLiteral("SYSDBA");
         olderKey.PathToBase = older.mainPath();
         sys::saveConnectionSettings(olderKey, QString::fromLatin1(sys::kLegacyConnectionKey));
+        // The files are private to this run: the embedded engine holds the work database.
+        sys::SettingsStore toolsKey{QString::fromLatin1(tools::kToolsKey)};
+        toolsKey.open(sys::SettingsStore::Access::ReadWrite);
+        toolsKey.writeString(QStringLiteral("Engine"), QStringLiteral("embedded"));
+        toolsKey.close();
 
         const ChildRun migrated = runMigrator(root.filePath(QStringLiteral("settings")));
         if (migrated.status != 0) {

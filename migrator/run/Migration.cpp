@@ -8,6 +8,7 @@
 #include "platform/fb/Services.h"
 #include "platform/fb/Statement.h"
 #include "platform/sys/FileOps.h"
+#include "tools/common/ToolSettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,28 +45,6 @@ bool isHeldElsewhere(const fb::Error& e)
     return e.hasCode(kLockTimeout) || e.hasCode(kLockConflict) || e.hasCode(kIoError);
 }
 
-// The local services manager, with the current installation's login.
-fb::ServiceManager localServices(const sys::ConnectionSettings& current)
-{
-    fb::ServiceParams params;
-    if (!current.UserName.isEmpty())
-        params.user = current.UserName;
-    params.password = current.Password;
-    return fb::ServiceManager(params);
-}
-
-// Makes what was written to the file (and the file's name in its folder)
-// durable before the file is relied on.
-bool syncToDisk(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
 bool olderFileOfOlderServer(const fb::Error& e)
 {
     return e.hasCode(kWrongOds);
@@ -90,11 +69,17 @@ int progressAfter(int position, int lastIndex)
 
 } // namespace
 
-Migration::Migration(QString migratorFolder, MigrationUi& ui, RunLog& log)
+Migration::Migration(QString migratorFolder, MigrationUi& ui, tools::RunLog& log)
     : migratorFolder_(std::move(migratorFolder)), ui_(ui), log_(log)
 {
     // Only the run log's place is known before the settings are read.
     paths_.runLog = MigrationPaths::derive({}, {}, migratorFolder_).runLog;
+}
+
+void Migration::appendToLog(const QString& entry)
+{
+    for (const QString& line : QString(entry).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(u'\n'))
+        log_.append(line);
 }
 
 Migration::~Migration()
@@ -107,8 +92,8 @@ void Migration::closeAll()
     target_.detach();
     olderArchive_.detach();
     olderMain_.detach();
-    workHold_.detach();
     restoreFolder_.reset();
+    workHold_.reset(); // releases the work database
 }
 
 // --- Stage 1 -----------------------------------------------------------------
@@ -119,25 +104,29 @@ bool Migration::readSettings()
         ui_.stop(texts::olderNotOnServer);
         return false;
     }
-    if (!sys::loadConnectionSettings(current_) || current_.usesRemoteServer()) {
+    const tools::ToolSettings toolSettings = tools::loadToolSettings();
+    current_ = toolSettings.connection;
+    current_.UserName = toolSettings.user();
+    current_.Password = toolSettings.password();
+    if (!tools::runsOnDatabaseServer(current_.ServerName)) {
         ui_.stop(texts::currentNotOnServer);
         return false;
     }
+    engine_ = std::make_unique<tools::DatabaseEngine>(toolSettings);
     paths_ = MigrationPaths::derive(older_.connection.PathToBase, current_.PathToBase, migratorFolder_);
     return true;
 }
 
 bool Migration::holdWorkDatabase()
 {
-    try {
-        workHold_ = fb::Attachment::attach(connectParams(paths_.current, current_.UserName, current_.Password));
-        if (workHold_.attachedUserNames().size() == 1)
-            return true;
-        workHold_.detach();
-        ui_.stop(texts::usersAttached);
-    } catch (const fb::Error& e) {
-        ui_.stop(isHeldElsewhere(e) ? texts::usersAttached : texts::connectionError);
-    }
+    tools::DatabaseHold::Refusal refusal{};
+    QString detail;
+    workHold_ = tools::DatabaseHold::take(*engine_, paths_.current, &refusal, &detail);
+    if (workHold_)
+        return true;
+    if (!detail.isEmpty())
+        appendToLog(detail);
+    ui_.stop(tools::refusalMessage(refusal, texts::usersAttached));
     return false;
 }
 
@@ -156,7 +145,10 @@ bool Migration::checkFiles()
         return false;
     if (QFileInfo::exists(paths_.safetyCopy))
         sys::removeFile(paths_.safetyCopy);
-    if (!sys::copyFile(paths_.current, paths_.safetyCopy, sys::Overwrite::Yes)) {
+    try {
+        workHold_->copyTo(paths_.safetyCopy);
+    } catch (const tools::HoldError& e) {
+        appendToLog(QString::fromLocal8Bit(e.what()));
         ui_.stop(texts::safetyCopyFailed);
         return false;
     }
@@ -183,10 +175,11 @@ bool Migration::restoreOlderBackups()
         service.user = older_.connection.UserName;
     service.password = older_.adminPassword;
     fb::ServiceManager manager(service);
+    // The older files are this run's private copies: the embedded engine restores them.
     try {
         manager.restore(paths_.olderMain, olderMainFile_, false);
     } catch (const fb::Error& e) {
-        log_.append(e.message());
+        appendToLog(e.message());
         ui_.stop(texts::backupRestoreFailed);
         return false;
     }
@@ -196,7 +189,7 @@ bool Migration::restoreOlderBackups()
         try {
             manager.restore(paths_.olderArchive, olderArchiveFile_, false);
         } catch (const fb::Error& e) {
-            log_.append(e.message());
+            appendToLog(e.message());
         }
     }
     return true;
@@ -242,8 +235,8 @@ bool Migration::createNewDatabase()
         // Nobody but this run sees the new file until it is complete, and a
         // run that fails throws it away: its pages need not reach the disk one
         // by one at every commit. Forced writes go back on before the swap.
-        localServices(current_).setForcedWrites(paths_.newDatabase, false);
-        target_ = fb::Attachment::attach(connectParams(paths_.newDatabase, current_.UserName, current_.Password));
+        engine_->localServices().setForcedWrites(paths_.newDatabase, false);
+        target_ = fb::Attachment::attach(engine_->localParams(paths_.newDatabase));
     } catch (const fb::Error&) {
         return false;
     }
@@ -302,7 +295,7 @@ bool Migration::copyAddresses(fb::Transaction& older, fb::Transaction& target)
             });
         });
     } catch (const std::exception&) {
-        log_.append(texts::addressCopyError);
+        appendToLog(texts::addressCopyError);
         return false;
     }
     return true;
@@ -318,7 +311,7 @@ bool Migration::copyDirectories()
         for (const DirectoryTable& d : kDirectoryTables) {
             const QString operation = texts::copyingTable(QString::fromUtf8(d.caption));
             ui_.setOperation(operation);
-            log_.append(operation);
+            appendToLog(operation);
             const QString table = QString::fromLatin1(d.table);
             DirectoryCopier copier(older, target, table,
                                    table == QLatin1String("EXECUTORS") ? DirectoryCopier::Adjust(hashExecutorPassword)
@@ -341,9 +334,22 @@ bool Migration::copyDirectories()
 
 bool Migration::copyObjects()
 {
+    return copyObjectRows() && swapInNewDatabase();
+}
+
+bool Migration::copyObjectRows()
+{
     try {
-        TargetWriter writer(target_);
-        const TargetLookups targetLookups = readTargetLookups(writer.transaction());
+        std::unique_ptr<TargetWriter> writerHolder;
+        TargetLookups targetLookups;
+        try {
+            writerHolder = std::make_unique<TargetWriter>(target_);
+            targetLookups = readTargetLookups(writerHolder->transaction());
+        } catch (const fb::Error&) {
+            ui_.stop(texts::newOpenError);
+            return false;
+        }
+        TargetWriter& writer = *writerHolder;
 
         fb::Transaction mainTr(olderMain_, legacyReadOptions());
         fb::Transaction archiveTr(olderArchive_, legacyReadOptions());
@@ -378,7 +384,7 @@ bool Migration::copyObjects()
         lookups.devaluation = targetLookups.devaluation;
 
         WriteCallbacks callbacks;
-        callbacks.log = [&](const QString& line) { log_.append(line); };
+        callbacks.log = [&](const QString& line) { appendToLog(line); };
         callbacks.stopAfterAdditionalError = [&](const QString& condition) {
             return ui_.confirm(condition, texts::additionalQuestion);
         };
@@ -390,7 +396,7 @@ bool Migration::copyObjects()
         std::optional<QString> sourceLog;
         while (stream->next(bundle, sourceLog)) {
             if (sourceLog)
-                log_.append(*sourceLog);
+                appendToLog(*sourceLog);
             const NewObjectRows rows = mapObject(bundle, lookups);
             for (const QString& sub : rows.lettersOfUnknownKind) {
                 Q_UNUSED(sub);
@@ -402,7 +408,10 @@ bool Migration::copyObjects()
             ++objectsWritten_;
             ++position;
             ui_.setProgress(progressAfter(position, lastIndex));
-            ui_.setOperation(texts::objectsProgress(position, count));
+            // The label keeps up with the objects; the console view prints a
+            // line for each change, so it changes every hundred objects.
+            if (position % 100 == 0 || position == count)
+                ui_.setOperation(texts::objectsProgress(position, count));
             ui_.keepAlive();
         }
     } catch (const std::exception&) {
@@ -414,35 +423,28 @@ bool Migration::copyObjects()
 
 // --- After the stages ----------------------------------------------------------
 
-bool Migration::finishSuccess()
+bool Migration::swapInNewDatabase()
 {
     target_.detach();
     olderArchive_.detach();
     olderMain_.detach();
     restoreFolder_.reset();
-    bool ready = true;
     try {
-        localServices(current_).setForcedWrites(paths_.newDatabase, true);
-    } catch (const fb::Error& e) {
-        log_.append(e.message());
-        ready = false;
-    }
-    ready = ready && syncToDisk(paths_.newDatabase);
-    // The new file takes the work database's permissions, so that whoever
-    // could open the old one (the server among them) opens the new one.
-    QFile::setPermissions(paths_.newDatabase, QFile::permissions(paths_.current));
-    // One rename puts the new database in place; the work database is still
-    // held, so nobody attaches in between.
-    const bool swapped = ready
-        && std::rename(QFile::encodeName(paths_.newDatabase).constData(),
-                       QFile::encodeName(paths_.current).constData())
-            == 0;
-    if (swapped)
-        syncToDisk(QFileInfo(paths_.current).absolutePath());
-    workHold_.detach();
-    if (!swapped)
+        engine_->localServices().setForcedWrites(paths_.newDatabase, true);
+        workHold_->replaceWith(paths_.newDatabase);
+    } catch (const std::exception& e) {
+        appendToLog(QString::fromLocal8Bit(e.what()));
         ui_.stop(QStringLiteral("Не вдається замінити файл старої БД на файл оновленої БД."));
-    return swapped;
+        return false;
+    }
+    sys::removeFile(paths_.newDatabase);
+    newDatabaseMade_ = false;
+    return true;
+}
+
+void Migration::finishSuccess()
+{
+    closeAll();
 }
 
 void Migration::finishFailure()
@@ -455,6 +457,29 @@ void Migration::finishFailure()
     // never goes back over the work database).
     if (safetyCopyMade_)
         sys::removeFile(paths_.safetyCopy);
+}
+
+bool runMigration(Migration& migration, MigrationUi& ui, tools::StageView& view, tools::ToolDialogs& dialogs,
+                  tools::RunLog& log)
+{
+    QList<tools::Stage> stages;
+    for (const MigrationStage& s : migrationStages(migration))
+        stages.append({s.label, [step = s.step](tools::StageContext&) { return step(); }});
+    const QString logPath = migration.paths().runLog;
+    tools::StageHooks hooks;
+    hooks.beforeStage = [](int, tools::StageView& v) { v.setProgress(0); };
+    hooks.onFailure = [&](int) {
+        log.append(texts::interrupted);
+        log.write(logPath);
+        ui.stop(texts::failure(logPath));
+        migration.finishFailure();
+    };
+    hooks.onSuccess = [&] {
+        log.write(logPath);
+        ui.inform(texts::success);
+        migration.finishSuccess();
+    };
+    return tools::RunStages(stages, view, log, dialogs, hooks).succeeded;
 }
 
 std::vector<MigrationStage> migrationStages(Migration& m)

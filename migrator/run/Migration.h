@@ -3,18 +3,21 @@
 // and what happens after them. The caller runs them in order (stopping at
 // the first failure) and then calls finishSuccess or finishFailure.
 //
-// The work database is never rebuilt in place. Stage 1 takes hold of it (an
-// attachment of our own, made only when nobody else is attached, which keeps
-// the server and other workstations away until the run ends) and makes the
-// safety copy zov_data.bkp; stage 2 builds the new database from the empty
-// one in a file beside it; stages 3 and 4 fill that file; only finishSuccess
-// renames it over the work database, in one step. A failure or a kill at any
-// moment therefore leaves the work database either as it was or fully
-// migrated.
+// The work database is never rebuilt in place. Stage 1 takes hold of it with
+// the tools' DatabaseHold (only when nobody is attached; from then on nobody
+// can attach until the run ends) and makes the safety copy zov_data.bkp;
+// stage 2 builds the new database from the empty one in a file beside it;
+// stages 3 and 4 fill that file, and the end of stage 4 puts it in place of
+// the work database through the hold's guarded swap (copied beside, flushed,
+// renamed in one step). A failure or a kill at any moment therefore leaves
+// the work database either as it was or fully migrated.
 
 #include "migrator/run/MigrationSettings.h"
 #include "migrator/run/MigrationUi.h"
-#include "migrator/run/RunLog.h"
+#include "tools/common/DatabaseEngine.h"
+#include "tools/common/DatabaseHold.h"
+#include "tools/common/RunLog.h"
+#include "tools/common/StageRunner.h"
 #include "platform/fb/Transaction.h"
 
 #include <QString>
@@ -29,7 +32,7 @@ namespace migrator {
 
 class Migration {
 public:
-    Migration(QString migratorFolder, MigrationUi& ui, RunLog& log);
+    Migration(QString migratorFolder, MigrationUi& ui, tools::RunLog& log);
     ~Migration();
     Migration(const Migration&) = delete;
     Migration& operator=(const Migration&) = delete;
@@ -37,14 +40,13 @@ public:
     bool checkFiles();        // "Перевірка наявності необхідних файлів"
     bool connectDatabases();  // "Первірка підключення до серверу"
     bool copyDirectories();   // "Перенесення даних користувача в нову базу"
-    bool copyObjects();       // "Перенесення об'єктів оцінки в нову базу"
+    bool copyObjects();       // "Перенесення об'єктів оцінки в нову базу", ending with the swap
 
-    // After the last stage: puts the new database in place. False when the
-    // swap could not be made (the work database is then as it was).
-    bool finishSuccess();
     // After a failed stage: closes everything, removes the new database and
-    // the safety copy; the work database was never touched.
+    // this run's safety copy; the work database was never touched.
     void finishFailure();
+    // After success: closes what is still open.
+    void finishSuccess();
 
     const MigrationPaths& paths() const { return paths_; }
     int objectsWritten() const { return objectsWritten_; }
@@ -56,20 +58,24 @@ private:
     bool restoreOlderBackups();
     bool createNewDatabase();
     bool copyAddresses(fb::Transaction& older, fb::Transaction& target);
+    bool copyObjectRows();
+    bool swapInNewDatabase();
+    void appendToLog(const QString& entry);
     void closeAll();
 
     QString migratorFolder_;
     MigrationUi& ui_;
-    RunLog& log_;
+    tools::RunLog& log_;
 
     OlderSettings older_;
     sys::ConnectionSettings current_;
+    std::unique_ptr<tools::DatabaseEngine> engine_;
+    std::unique_ptr<tools::DatabaseHold> workHold_;
     MigrationPaths paths_;
     QString olderMainFile_;     // the file actually opened (restored from a backup when given one)
     QString olderArchiveFile_;
     std::unique_ptr<QTemporaryDir> restoreFolder_;
 
-    fb::Attachment workHold_;
     fb::Attachment olderMain_;
     fb::Attachment olderArchive_;
     fb::Attachment target_;
@@ -84,5 +90,12 @@ struct MigrationStage {
     std::function<bool()> step;
 };
 std::vector<MigrationStage> migrationStages(Migration& migration);
+
+// One run through the tools' stage runner: the stages, then the failure
+// actions (the interruption line, the log, the failure message, everything
+// closed and the new file removed) or the success actions (the log, the
+// success message). `dialogs` takes the text of a step that throws.
+bool runMigration(Migration& migration, MigrationUi& ui, tools::StageView& view, tools::ToolDialogs& dialogs,
+                  tools::RunLog& log);
 
 } // namespace migrator

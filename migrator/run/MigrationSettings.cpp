@@ -1,5 +1,7 @@
 #include "migrator/run/MigrationSettings.h"
 
+#include "tools/common/RunLog.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -39,7 +41,7 @@ MigrationPaths MigrationPaths::derive(const QString& olderMain, const QString& c
     p.newDatabase = currentDir.filePath(QStringLiteral("ZOV_UPD.FDB"));
     const QDir own(migratorFolder);
     p.emptyDatabase = own.filePath(QStringLiteral("DATA/Zov_Data.fdb"));
-    p.runLog = own.filePath(QStringLiteral("ERROR_UPD.LOG"));
+    p.runLog = tools::runLogPath(migratorFolder, QStringLiteral("ERROR_UPD.LOG"));
     return p;
 }
 

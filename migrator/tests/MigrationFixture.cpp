@@ -1,7 +1,9 @@
 #include "MigrationFixture.h"
 
 #include "db/testing/TestDatabase.h"
+#include "migrator/mapping/MigrationTexts.h"
 #include "platform/sys/ConnectionSettings.h"
+#include "tools/common/ToolSettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,6 +31,11 @@ void MigrationTest::SetUp()
     current.UserName = QStringLiteral("SYSDBA");
     current.PathToBase = workPath();
     ASSERT_TRUE(sys::saveConnectionSettings(current));
+    // This process's engine holds the work database (no server for these files).
+    sys::SettingsStore tools{QString::fromLatin1(tools::kToolsKey)};
+    ASSERT_TRUE(tools.open(sys::SettingsStore::Access::ReadWrite));
+    ASSERT_TRUE(tools.writeString(QStringLiteral("Engine"), QStringLiteral("embedded")));
+    tools.close();
     setOlderPath(root.filePath(QStringLiteral("older/tarvex.gdb")));
 }
 
@@ -70,7 +77,9 @@ bool MigrationTest::run()
     if (older_)
         older_->close();
     migration = std::make_unique<Migration>(migratorFolder_, ui, log);
-    const bool ok = runMigration(*migration, ui, log);
+    tools::ConsoleStageView view;
+    tools::ToolDialogs dialogs(texts::caption, true);
+    const bool ok = runMigration(*migration, ui, view, dialogs, log);
     migration.reset();
     return ok;
 }

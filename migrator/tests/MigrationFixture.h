@@ -4,7 +4,8 @@
 // of the demo database) and the migrator's own folder with its empty
 // database. The UI records what the run said.
 
-#include "migrator/run/StageRun.h"
+#include "migrator/run/Migration.h"
+#include "tools/common/ToolDialogs.h"
 #include "migrator/testing/LegacyInstallation.h"
 
 #include <QByteArray>
@@ -62,7 +63,7 @@ protected:
                                        const QString& path = {});
 
     RecordingUi ui;
-    RunLog log;
+    tools::RunLog log;
     std::unique_ptr<Migration> migration;
 
     std::unique_ptr<QTemporaryDir> dir_;

@@ -119,7 +119,7 @@ TEST_F(MigrationTest, GeneratedInstallationMigratesCompletely)
 
     // The run log, the safety copy (the previous database), no leftovers.
     const QString logText = readLog(migration ? QString() : QDir(migratorFolder_).filePath(QStringLiteral("ERROR_UPD.LOG")));
-    EXPECT_TRUE(logText.contains(QStringLiteral("[ Перенесення об'єктів оцінки в нову базу ]\nВиконано")));
+    EXPECT_TRUE(logText.contains(QStringLiteral("[ Перенесення об'єктів оцінки в нову базу ]\r\nВиконано")));
     EXPECT_TRUE(logText.contains(QStringLiteral("Перенесення даних таблиці 'ВИКОНАВЦІ'")));
     EXPECT_TRUE(previousWorkDatabaseInPlace(QDir(folder()).filePath(QStringLiteral("work/zov_data.bkp"))));
     EXPECT_FALSE(QFileInfo::exists(QDir(folder()).filePath(QStringLiteral("work/ZOV_UPD.FDB"))));
@@ -195,7 +195,7 @@ TEST_P(MigrationFailureTest, LeavesThePreviousWorkDatabaseInPlace)
     EXPECT_FALSE(QFileInfo::exists(QDir(folder()).filePath(QStringLiteral("work/zov_data.bkp"))));
     EXPECT_FALSE(QFileInfo::exists(QDir(folder()).filePath(QStringLiteral("work/ZOV_UPD.FDB"))));
     const QString logText = readLog(QDir(migratorFolder_).filePath(QStringLiteral("ERROR_UPD.LOG")));
-    EXPECT_TRUE(logText.endsWith(QStringLiteral("Оновлення перервано!\n"))) << logText.toStdString();
+    EXPECT_TRUE(logText.endsWith(QStringLiteral("Оновлення перервано!\r\n"))) << logText.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
