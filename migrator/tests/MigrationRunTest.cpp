@@ -7,6 +7,8 @@
 #include "db/security/PasswordHash.h"
 #include "db/testing/TestDatabase.h"
 #include "migrator/mapping/MigrationTexts.h"
+#include "valuation/rules/element_groups.h"
+#include "valuation/rules/letter_calculation.h"
 #include "platform/fb/Services.h"
 
 #include <QDir>
@@ -350,6 +352,100 @@ TEST_F(MigrationTest, KillDuringTheObjectsLeavesThePreviousDatabaseAndARerunSucc
     EXPECT_TRUE(previousWorkDatabaseInPlace());
     ASSERT_TRUE(run()) << ui.stops.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(workValue(QStringLiteral("select count(*) from OBJ")).toInt(), 300);
+}
+
+} // namespace
+} // namespace migrator::testing
+
+namespace migrator::testing {
+namespace {
+
+int groupOfCode(double code)
+{
+    const auto x = static_cast<std::int64_t>(code) / 10'000'000;
+    const int cls = x >= 7000 ? 7 : static_cast<int>(x);
+    for (int g = 0; g < valuation::kElementGroupCount; ++g)
+        if (valuation::GroupDictionaryClass(g) == cls)
+            return g;
+    return -1;
+}
+
+std::optional<double> optionalDouble(const QVariant& v)
+{
+    return v.isNull() ? std::nullopt : std::optional<double>(v.toDouble());
+}
+std::optional<int> optionalInt(const QVariant& v)
+{
+    return v.isNull() ? std::nullopt : std::optional<int>(v.toInt());
+}
+
+// What the workstation computes when it recalculates a migrated letter from
+// its stored rows is what the migration stored.
+TEST_F(MigrationTest, WorkstationRecalculatesMigratedLettersToTheSameFigures)
+{
+    generate(25, 5);
+    ASSERT_TRUE(run()) << ui.stops.join(QLatin1Char('|')).toStdString();
+
+    std::vector<valuation::DevaluationRow> devaluation;
+    for (const QVariantList& r : workRows(QStringLiteral("select CODE, MIN_YEAR, MAX_YEAR, KOEFF from DEVALUATION")))
+        devaluation.push_back({r[0].toInt(), optionalInt(r[1]), optionalInt(r[2]), optionalDouble(r[3])});
+
+    const auto letters = workRows(QStringLiteral(
+        "select l.ID_OBJ, l.OBJ_SUB_CODE, l.PURPOSE_CODE, l.B_TYPE, l.BUILD_TYPE, l.DECORATIONS, l.MATERIAL_OBJ, "
+        "l.ANALOG_TYPE, l.ANALOG_CODE, l.ANALOG_SUB_CODE, l.PRICE, l.VOLUME, l.AREA_FLOOR_1, l.FLOORS_FACT, "
+        "l.WEAR_PERCENTAGE, l.DEVAL_CODE, l.CALC_KOEFF, l.SUM_KOEFF, l.CALC_PRICE, l.REBUILD_PRICE, l.INVENT_PRICE, "
+        "o.MOUNT_KOEFF, o.SEISMICITY_OBJ from OBJECTS l join OBJ o on o.ID_OBJ = l.ID_OBJ"));
+    ASSERT_EQ(letters.size(), 100u);
+    int withElements = 0;
+    for (const QVariantList& r : letters) {
+        valuation::LetterRecord letter;
+        letter.PURPOSE_CODE = optionalInt(r[2]);
+        letter.B_TYPE = optionalInt(r[3]);
+        letter.BUILD_TYPE = optionalInt(r[4]);
+        letter.DECORATIONS = optionalInt(r[5]);
+        letter.MATERIAL_OBJ = optionalInt(r[6]);
+        letter.ANALOG_TYPE = optionalInt(r[7]);
+        letter.ANALOG_CODE = optionalInt(r[8]);
+        letter.ANALOG_SUB_CODE = optionalInt(r[9]);
+        letter.PRICE = optionalDouble(r[10]);
+        letter.VOLUME = optionalDouble(r[11]);
+        letter.AREA_FLOOR_1 = optionalDouble(r[12]);
+        letter.FLOORS_FACT = optionalDouble(r[13]);
+        letter.WEAR_PERCENTAGE = optionalDouble(r[14]);
+        letter.DEVAL_CODE = optionalInt(r[15]);
+        valuation::ObjectRecord object;
+        object.MOUNT_KOEFF = optionalDouble(r[21]);
+        object.SEISMICITY_OBJ = optionalInt(r[22]);
+
+        valuation::LetterElements elements;
+        const auto rows = workRows(
+            QStringLiteral("select CONSTR_CODE, PERCENTAGE_NEW, PERCENTAGE_ADD, WEAR_PERCENTAGE, WEAR_PERCENTAGE_RES "
+                           "from OBJECT_ELEMENTS where ID_OBJ = ? and OBJ_SUB_CODE = ? order by CONSTR_CODE"),
+            QVariantList{r[0], r[1]});
+        for (const QVariantList& e : rows) {
+            valuation::ElementRow row;
+            row.CONSTR_CODE = e[0].toDouble();
+            row.PERCENTAGE_NEW = e[1].toDouble();
+            row.PERCENTAGE_ADD = e[2].toDouble();
+            row.WEAR_PERCENTAGE = e[3].toDouble();
+            row.WEAR_PERCENTAGE_RES = e[4].toDouble();
+            const int group = groupOfCode(e[0].toDouble());
+            ASSERT_GE(group, 0) << e[0].toDouble();
+            elements[static_cast<std::size_t>(group)].push_back(row);
+        }
+        if (rows.empty())
+            continue; // the workstation derives nothing for a letter without elements
+        ++withElements;
+        valuation::RecalculateLetter(letter, elements, object, devaluation);
+        const QString where = r[0].toString() + QLatin1Char('/') + r[1].toString();
+        EXPECT_NEAR(*letter.CALC_KOEFF, r[16].toDouble(), 1e-12) << where.toStdString();
+        EXPECT_DOUBLE_EQ(*letter.SUM_KOEFF, r[17].toDouble()) << where.toStdString();
+        EXPECT_DOUBLE_EQ(*letter.WEAR_PERCENTAGE, r[14].toDouble()) << where.toStdString();
+        EXPECT_DOUBLE_EQ(*letter.CALC_PRICE, r[18].toDouble()) << where.toStdString();
+        EXPECT_DOUBLE_EQ(*letter.REBUILD_PRICE, r[19].toDouble()) << where.toStdString();
+        EXPECT_DOUBLE_EQ(*letter.INVENT_PRICE, r[20].toDouble()) << where.toStdString();
+    }
+    EXPECT_GT(withElements, 80);
 }
 
 } // namespace
