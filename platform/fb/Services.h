@@ -3,6 +3,7 @@
 // engine (empty server name) or on a server.
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace fb {
@@ -23,9 +24,24 @@ public:
     void backup(const QString& database, const QString& backupFile, const ServiceOutput& output = {});
     // replace: overwrite an existing database file; otherwise the file must not exist.
     void restore(const QString& backupFile, const QString& database, bool replace, const ServiceOutput& output = {});
+    // Forced (synchronous) page writes of a database on or off.
+    void setForcedWrites(const QString& database, bool on);
+
+    // Online validation of a database; answers the lines of its report.
+    QStringList validate(const QString& database);
+    // Full shutdown that waits for nobody: it fails while any attachment exists.
+    void shutdownFull(const QString& database);
+    // Back to normal operation from any shutdown mode.
+    void bringOnline(const QString& database);
+    // The database files that have attachments, as the server names them.
+    QStringList attachedDatabases();
+
+    // True when the validation report names an error.
+    static bool reportHasErrors(const QStringList& report);
 
 private:
     void run(const std::vector<unsigned char>& request, const ServiceOutput& output);
+    template <typename Fn> void withService(Fn&& fn);
     ServiceParams params_;
 };
 

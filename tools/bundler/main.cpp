@@ -1,0 +1,45 @@
+// bundler: packs the work database into one zip file.
+//   bundler                          asks, then packs with a small window
+//   bundler --yes [--output FILE]    unattended; FILE instead of the setting
+
+#include "tools/bundler/Bundler.h"
+#include "tools/bundler/BundlerWindow.h"
+#include "tools/common/ToolProgram.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+int main(int argc, char** argv)
+{
+    const bool unattended = tools::hasUnattendedFlag(argc, argv);
+    auto app = tools::makeToolApplication(argc, argv, unattended);
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    QString output;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String(tools::kUnattendedFlag)) continue;
+        if (args[i] == QLatin1String("--output") && i + 1 < args.size()) {
+            output = args[++i];
+            continue;
+        }
+        return tools::badArguments(args[i] == QLatin1String("--output") ? QStringLiteral("--output needs a file name")
+                                                                        : QStringLiteral("unknown argument: ") + args[i]);
+    }
+
+    tools::ToolDialogs dialogs(QString::fromUtf8(bundler::text::kCaption), unattended);
+    bundler::Bundler bundler(dialogs, output);
+    if (unattended) {
+        tools::ConsoleStageView view;
+        return bundler.run(view) ? 0 : 1;
+    }
+    if (!dialogs.confirm(QString::fromUtf8(bundler::text::kStartQuestion))) return 0;
+    bundler::BundlerWindow window;
+    window.show();
+    window.placeOnScreen();
+    bool succeeded = false;
+    QTimer::singleShot(100, &window, [&] {
+        succeeded = bundler.run(window);
+        QCoreApplication::quit();
+    });
+    app->exec();
+    return succeeded ? 0 : 1;
+}

@@ -1,0 +1,236 @@
+#include "tools/compactor/Compactor.h"
+
+#include "tools/common/LongStep.h"
+#include "tools/common/ToolDialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace compactor {
+namespace {
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+
+QString notCompactedMessage(const QString& logPath)
+{
+    return QStringLiteral("База даних не була оптимізована.\r\nДля встановлення причин просимо надіслати файл\r\n")
+        + logPath + QStringLiteral("\r\nдо розробників");
+}
+
+} // namespace
+
+Compactor::Compactor(tools::ToolDialogs& dialogs, QString logFolder)
+    : dialogs_(dialogs), logFolder_(std::move(logFolder))
+{
+    dialogs_.logStopsTo(&log_);
+}
+
+Compactor::~Compactor()
+{
+    if (hold_) hold_->release();
+}
+
+QString Compactor::logPath() const
+{
+    return QDir(logFolder_).filePath(u8(text::kLogFileName));
+}
+
+QList<tools::Stage> Compactor::stages()
+{
+    using C = tools::StageContext;
+    return {
+        {QStringLiteral("Перевірка наявності необхідних файлів"), [this](C& c) { return checkFiles(c); }},
+        {QStringLiteral("Резервне копіювання старої БД"), [this](C& c) { return makeWorkingCopy(c); }},
+        {QStringLiteral("Збереження даних"), [this](C& c) { return backup(c); }},
+        {QStringLiteral("Перенесення даних користувача в нову базу"), [this](C& c) { return restore(c); }},
+        {QStringLiteral("Заміна файла старої БД на файл оновленої"), [this](C& c) { return replaceWorkDatabase(c); }},
+    };
+}
+
+bool Compactor::run(tools::StageView& view)
+{
+    tools::StageHooks hooks;
+    view.setProgress(0);
+    hooks.afterStage = [](int index, tools::StageView& v) {
+        v.setProgress(100);
+        v.setProgress(20 * (index + 1));
+    };
+    hooks.onFailure = [this](int stage) { failureActions(stage); };
+    hooks.onSuccess = [this] { privateFolder_.reset(); };
+    hooks.successMessage = u8(text::kSuccess);
+    const tools::StageOutcome outcome = tools::RunStages(stages(), view, log_, dialogs_, hooks);
+    failedStage_ = outcome.failedStage;
+    return outcome.succeeded;
+}
+
+bool Compactor::checkFiles(tools::StageContext&)
+{
+    settings_ = tools::loadToolSettings();
+    if (!tools::runsOnDatabaseServer(settings_->connection.ServerName)) {
+        dialogs_.stop(u8(text::kServerOnly));
+        return false;
+    }
+    workPath_ = settings_->connection.PathToBase;
+    if (workPath_.isEmpty() || !QFileInfo(workPath_).isFile()) {
+        dialogs_.stop(u8(text::kDatabaseMissing));
+        return false;
+    }
+    engine_ = std::make_unique<tools::DatabaseEngine>(*settings_);
+    tools::DatabaseHold::recoverInterrupted(*engine_, workPath_);
+    privateFolder_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/compactor-XXXXXX"));
+    if (!privateFolder_->isValid()) {
+        dialogs_.stop(u8(text::kCopyFailed));
+        return false;
+    }
+    copyPath_ = privateFolder_->filePath(u8(text::kWorkingCopyName));
+    backupPath_ = privateFolder_->filePath(u8(text::kBackupName));
+    return true;
+}
+
+bool Compactor::makeWorkingCopy(tools::StageContext& context)
+{
+    tools::DatabaseHold::Refusal refusal{};
+    QString detail;
+    hold_ = tools::DatabaseHold::take(*engine_, workPath_, &refusal, &detail);
+    if (!hold_) {
+        if (!detail.isEmpty()) log_.append(detail);
+        dialogs_.stop(tools::refusalMessage(refusal, u8(tools::kUsersAttachedMessage)));
+        return false;
+    }
+    context.operation(workPath_);
+    try {
+        tools::runOffWindowThread([&] {
+            hold_->copyTo(copyPath_);
+            fb::Attachment copy = fb::Attachment::attach(engine_->localParams(copyPath_));
+            rowsBefore_ = tools::countTableRows(copy);
+        });
+    } catch (const std::exception& e) {
+        log_.append(QString::fromLocal8Bit(e.what()));
+        dialogs_.stop(u8(text::kCopyFailed));
+        return false;
+    }
+    return true;
+}
+
+bool Compactor::backup(tools::StageContext& context)
+{
+    try {
+        tools::runOffWindowThread([&] {
+            engine_->localServices().backup(copyPath_, backupPath_, [&](const QString& line) { context.operation(line); });
+        });
+    } catch (const fb::Error& e) {
+        log_.append(e.message());
+        QFile::remove(backupPath_);
+        if (e.hasCode(fb::code::loginFailed) || e.hasCode(fb::code::networkError))
+            dialogs_.stop(u8(tools::kConnectFailedMessage));
+        return false;
+    }
+    return true;
+}
+
+void Compactor::keepBackupBesideDatabase()
+{
+    // The backup of a database that did not restore is what the developers
+    // need to see: it stays beside the work database, readable by its owner.
+    const QString kept = QFileInfo(workPath_).absoluteDir().filePath(u8(text::kBackupName));
+    QFile::remove(kept);
+    try {
+        tools::copyFileDurably(backupPath_, kept);
+        QFile::setPermissions(kept, QFile::ReadOwner | QFile::WriteOwner);
+        log_.append(kept);
+    } catch (const tools::HoldError& e) {
+        log_.append(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+bool Compactor::restore(tools::StageContext& context)
+{
+    try {
+        tools::runOffWindowThread([&] {
+            QStringList errors;
+            engine_->localServices().restore(backupPath_, copyPath_, true, [&](const QString& line) {
+                context.operation(line);
+                if (line.contains(QStringLiteral("ERROR"))) errors << line;
+            });
+            // A restore that cannot activate an index reports it only in its
+            // output and leaves the new file offline.
+            if (!errors.isEmpty()) throw fb::Error(errors.join(u'\n'));
+        });
+    } catch (const fb::Error& e) {
+        log_.append(e.message());
+        keepBackupBesideDatabase();
+        return false;
+    }
+    QFile::remove(backupPath_);
+
+    QStringList report;
+    bool valid = false;
+    try {
+        valid = tools::runOffWindowThread([&] {
+            auto services = engine_->localServices();
+            return tools::validateDatabase(services, copyPath_, &report);
+        });
+    } catch (const fb::Error& e) {
+        report << e.message();
+    }
+    if (!valid) {
+        for (const QString& line : report)
+            if (line.contains(QStringLiteral("ERROR")) || !line.contains(QStringLiteral(" is ok"))) log_.append(line);
+        dialogs_.stop(u8(text::kValidationFailed));
+        return false;
+    }
+
+    QStringList differences;
+    try {
+        fb::Attachment rebuilt = fb::Attachment::attach(engine_->localParams(copyPath_));
+        differences = tools::rowCountDifferences(rowsBefore_, tools::countTableRows(rebuilt));
+    } catch (const fb::Error& e) {
+        differences << e.message();
+    }
+    if (!differences.isEmpty()) {
+        for (const QString& d : differences) log_.append(d);
+        dialogs_.stop(u8(text::kRowsDiffer));
+        return false;
+    }
+    return true;
+}
+
+bool Compactor::replaceWorkDatabase(tools::StageContext& context)
+{
+    context.operation(workPath_);
+    try {
+        tools::runOffWindowThread([&] { hold_->replaceWith(copyPath_); });
+    } catch (const tools::HoldError& e) {
+        log_.append(QString::fromLocal8Bit(e.what()));
+        dialogs_.stop(u8(text::kReplaceFailed));
+        return false;
+    }
+    hold_->release();
+    hold_.reset();
+    deleteWorkingCopy();
+    return true;
+}
+
+bool Compactor::deleteWorkingCopy()
+{
+    if (copyPath_.isEmpty() || !QFile::exists(copyPath_)) return false;
+    const bool deleted = QFile::remove(copyPath_);
+    log_.append(u8(deleted ? text::kCopyDeleted : text::kCopyNotDeleted));
+    return deleted;
+}
+
+void Compactor::failureActions(int stageNumber)
+{
+    deleteWorkingCopy();
+    if (hold_) {
+        hold_->release();
+        hold_.reset();
+    }
+    privateFolder_.reset();
+    log_.append(u8(text::kInterrupted));
+    log_.write(logPath());
+    if (stageNumber >= 3 && stageNumber <= 5) dialogs_.information(notCompactedMessage(logPath()));
+}
+
+} // namespace compactor
