@@ -139,6 +139,8 @@ void CheckLetterCode(const std::string& code, const std::string& path) {
     case valuation::LetterCodeProblem::kEmpty: Fail(path, "Необхідно задати літеру");
     case valuation::LetterCodeProblem::kForbiddenCharacter:
       Fail(path, "літера містить недопустимий символ");
+    case valuation::LetterCodeProblem::kInvisibleCharacter:
+      Fail(path, "літера містить керівний або невидимий символ");
     case valuation::LetterCodeProblem::kTooLong: Fail(path, "літера довша за 30 символів");
   }
 }
