@@ -1,5 +1,6 @@
 #include "valuate_calculation.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace valuate {
@@ -14,9 +15,17 @@ void EnterLetters(ValuationSession& session, const ValuateInput& input) {
     std::vector<ElementKey> typing_order;
     typing_order.reserve(letter.elements.size());
     for (const ElementInput& element : letter.elements) {
-      session.AddElement(index, element.group, element.row);
       typing_order.push_back({element.group, *element.row.CONSTR_CODE});
     }
+    // Loaded in the order the datasets keep them, each row goes to the end of
+    // its group (codes are unique within a letter).
+    std::vector<const ElementInput*> loading;
+    loading.reserve(letter.elements.size());
+    for (const ElementInput& element : letter.elements) loading.push_back(&element);
+    std::sort(loading.begin(), loading.end(), [](const ElementInput* a, const ElementInput* b) {
+      return *a->row.CONSTR_CODE < *b->row.CONSTR_CODE;
+    });
+    for (const ElementInput* element : loading) session.AddElement(index, element->group, element->row);
     // The input was checked, so every row exists and every value is accepted.
     if (!valuation::EnterLetter(session, index, typing_order)) {
       throw std::logic_error("letter " + letter.record.OBJ_SUB_CODE + " could not be entered");
