@@ -20,6 +20,7 @@ double SideRatioDiscriminant(double s, double perimeter) {
   constexpr double kSquareTolerance = 8.0 * std::numeric_limits<double>::epsilon();
   const double p2 = perimeter * perimeter;
   const double d = p2 - 16.0 * s;
+  if (!std::isfinite(d)) return d;  // no side ratio: K is not finite
   if (std::fabs(d) <= kSquareTolerance * p2) return 0.0;
   return d;
 }
