@@ -97,6 +97,7 @@ Tdata_obj_form::Tdata_obj_form(db::Tdata_znt_form& znt, sys::DefaultSettings& se
     setUpElements();
     setUpParams();
     attachReactions();
+    attachTypedValueChecks();
 }
 
 Tdata_obj_form::~Tdata_obj_form() = default;
