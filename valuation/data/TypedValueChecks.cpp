@@ -12,6 +12,7 @@
 #include "platform/widgets/MessageService.h"
 #include "valuation/rules/finite_figures.h"
 #include "valuation/rules/geometry.h"
+#include "valuation/rules/letter_calculation.h"
 
 namespace valuation {
 namespace {
@@ -69,7 +70,12 @@ void Tdata_obj_form::attachTypedValueChecks()
             const std::optional<UncomputableFigure> figure =
                 FindUncomputableFigure(letter, elementsOfCurrentLetter(), objectColumns_.read(Obj_Base_DSet.currentRow()),
                                        devaluationKoeff(letter.DEVAL_CODE));
-            if (figure) refuse(uncomputableFigureText(f.label(), figureLabel(Obj_Main_DSet, Obj_Wall_DSet, figure->column)));
+            if (!figure) return;
+            // A structure's FLOORS_FACT is its number of units, and is shown so.
+            const QString label = c.member == &LetterRecord::FLOORS_FACT && IsStructure(letter)
+                                      ? QStringLiteral("Кількість одиниць")
+                                      : f.label();
+            refuse(uncomputableFigureText(label, figureLabel(Obj_Main_DSet, Obj_Wall_DSet, figure->column)));
         });
     }
 }

@@ -261,7 +261,7 @@ TEST_F(DataObjTest, NegativeAndUncomputableLetterValuesAreRefused)
         {"А", "VOLUME", 1e308, uncomputableFigureText("Об'єм будівлі (м3) (*)", "Вартість відтворення")},
         {"А", "PRICE", 1e308, uncomputableFigureText("Вартість м3(грн.)", "Вартість 1м3 з урах. поправок")},
         {"А", "PERIMETER", 1e200, uncomputableFigureText("Периметр будівлі (м) (*)", "K")},
-        {"В", "FLOORS_FACT", 1e308, uncomputableFigureText("Фактична кількість поверхів", "Вартість відтворення")},
+        {"В", "FLOORS_FACT", 1e308, uncomputableFigureText("Кількість одиниць", "Вартість відтворення")},
     };
     for (const auto& c : cases) {
         locateLetter(c.letter);
