@@ -9,7 +9,7 @@
 namespace valuation {
 namespace {
 
-std::optional<UncomputableFigure> Figure(const char* column) { return UncomputableFigure{column}; }
+std::optional<UncomputableFigure> Figure(const char* column) { return UncomputableFigure{column, -1, std::nullopt}; }
 
 std::optional<UncomputableFigure> GeometryFigure(const LetterRecord& letter) {
   const double area_all = ComputeAreaAll(letter);
