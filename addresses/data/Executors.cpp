@@ -34,7 +34,9 @@ void Tdata_module_address_obj_form::setUpExecutors()
     ds.setUpdateTable(QStringLiteral("EXECUTORS"));
     ds.setKeyFields(QStringLiteral("CODE"));
     ds.declareField(QStringLiteral("CODE")).setLabel(QStringLiteral("Код")).setRequired(true);
-    ds.declareField(QStringLiteral("NAME")).setLabel(QStringLiteral("ПІБ")).setSize(255);
+    // An executor has a name: a nameless row would show as a blank line in
+    // the sign-in list.
+    ds.declareField(QStringLiteral("NAME")).setLabel(QStringLiteral("ПІБ")).setSize(255).setRequired(true);
 
     // The password column sets a new password and never shows the stored one.
     ds.declareField(QStringLiteral("PASSWORDS"))
@@ -45,7 +47,9 @@ void Tdata_module_address_obj_form::setUpExecutors()
         .setTextParser([](const dataset::Field& f, const QString& text) -> QVariant {
             if (text.isEmpty() || text == kHiddenPassword)
                 return f.value(); // nothing typed: keep the password
-            return text;
+            // Whatever it looks like, a typed password is a password: one
+            // that begins like a hash is hashed too, never kept as typed.
+            return db::hashPassword(text);
         });
 
     // "Права" is edited through two texts; an administrator keeps his own rights.
@@ -62,8 +66,13 @@ void Tdata_module_address_obj_form::setUpExecutors()
 
     attachDirectoryConventions(ds, znt_);
 
-    // A typed password is stored as its salted hash.
+    // A name of blanks only is no name (the required check then refuses it).
+    // A password set as a value rather than typed (typed ones are hashed as
+    // they are read) is stored as its salted hash.
     ds.on(dataset::Event::BeforePost, [](dataset::Dataset& d) {
+        dataset::Field& name = d.field(QStringLiteral("NAME"));
+        if (!name.isNull() && name.asString().trimmed().isEmpty())
+            name.clear();
         dataset::Field& password = d.field(QStringLiteral("PASSWORDS"));
         if (!password.isNull() && !db::isPasswordHash(password.asString()))
             password.setValue(db::hashPassword(password.asString()));

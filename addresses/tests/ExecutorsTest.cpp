@@ -178,4 +178,38 @@ TEST_F(ExecutorsTest, AMissingCodeIsReportedInUkrainianAndTheRowStaysInEdit)
     EXPECT_TRUE(executors().isEditing());
 }
 
+TEST_F(ExecutorsTest, EveryTypedPasswordIsHashedWhateverItLooksLike)
+{
+    signIn(true);
+    const QString typed[] = {QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$c2FsdA$aGFzaA"), QStringLiteral("$argon2"),
+                             QStringLiteral("просто-гасло")};
+    for (const QString& password : typed) {
+        ASSERT_TRUE(executors().locate(QStringLiteral("CODE"), 2));
+        executors().edit();
+        executors().field(QStringLiteral("PASSWORDS")).setText(password);
+        executors().post();
+        const QString stored = query(QStringLiteral("select PASSWORDS from EXECUTORS where CODE = 2")).toString();
+        EXPECT_NE(stored, password) << password.toStdString();
+        EXPECT_TRUE(db::verifyPassword(stored, password)) << password.toStdString();
+        EXPECT_TRUE(module.SignIn(kUser, password)) << password.toStdString();
+    }
+}
+
+TEST_F(ExecutorsTest, AnExecutorWithoutANameIsRefusedInUkrainian)
+{
+    signIn(true);
+    const int before = query(QStringLiteral("select count(*) from EXECUTORS")).toInt();
+    for (const QString& name : {QString(), QStringLiteral("   ")}) {
+        executors().append();
+        if (!name.isNull()) executors().field(QStringLiteral("NAME")).setValue(name);
+        executors().field(QStringLiteral("PASSWORDS")).setText(QStringLiteral("гасло"));
+        EXPECT_THROW(executors().post(), dataset::Abort);
+        ASSERT_NE(messages.last(), nullptr);
+        EXPECT_EQ(messages.last()->text, QStringLiteral("Для поля 'ПІБ' необхідно задати значення."));
+        EXPECT_TRUE(executors().isEditing());
+        executors().cancel();
+    }
+    EXPECT_EQ(query(QStringLiteral("select count(*) from EXECUTORS")).toInt(), before);
+}
+
 } // namespace

@@ -10,17 +10,17 @@
 #include <cstdio>
 #include <exception>
 #include <iostream>
-#include <iterator>
+#include <sstream>
 #include <string>
 
 #include <QByteArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonParseError>
 
 #include "valuate_calculation.h"
 #include "valuate_input.h"
 #include "valuate_output.h"
+#include "strict_json.h"
 
 namespace {
 
@@ -28,15 +28,20 @@ constexpr int kBadInput = 2;
 constexpr int kInternalError = 1;
 
 QJsonObject ParseDocument(const std::string& text) {
-  QJsonParseError error{};
-  const QJsonDocument document =
-      QJsonDocument::fromJson(QByteArray(text.data(), static_cast<qsizetype>(text.size())), &error);
-  if (error.error != QJsonParseError::NoError) {
-    throw valuate::InputError("вхідні дані не є документом JSON (помилка в позиції " +
-                              std::to_string(error.offset) + ")");
+  QJsonValue document;
+  try {
+    document = valuate::ParseStrictJson(text);
+  } catch (const valuate::JsonSyntaxError& error) {
+    throw valuate::InputError(error.what());
   }
   if (!document.isObject()) throw valuate::InputError("документ має бути об'єктом JSON");
-  return document.object();
+  return document.toObject();
+}
+
+std::string ReadAll(std::istream& in) {
+  std::ostringstream text;
+  text << in.rdbuf();
+  return std::move(text).str();
 }
 
 void Report(const std::string& message) { std::cerr << "valuate: " << message << std::endl; }
@@ -44,9 +49,9 @@ void Report(const std::string& message) { std::cerr << "valuate: " << message <<
 }  // namespace
 
 int main() {
-  const std::string text{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
   QByteArray output;
   try {
+    const std::string text = ReadAll(std::cin);
     QJsonObject document = ParseDocument(text);
     const valuate::ValuateInput input = valuate::ReadValuateInput(document);
     const valuate::ValuateResult result = valuate::Valuate(input);

@@ -11,6 +11,10 @@
 // Each point of an analog table is looked up in the volume and price tables
 // that the table's kind selects; kinds 1 and 2 also fit the point onto the
 // analog's iso-volume line and price the fitted point.
+//
+// A figure that has no finite value (the input's values are too large for
+// it) refuses the whole input with an InputError naming the letter and the
+// figure; nothing is written.
 #pragma once
 
 #include <optional>

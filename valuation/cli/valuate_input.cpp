@@ -12,6 +12,7 @@
 
 #include "valuation/rules/element_groups.h"
 #include "valuation/rules/field_rules.h"
+#include "valuation/rules/finite_figures.h"
 
 namespace valuate {
 namespace {
@@ -139,6 +140,8 @@ void CheckLetterCode(const std::string& code, const std::string& path) {
     case valuation::LetterCodeProblem::kEmpty: Fail(path, "Необхідно задати літеру");
     case valuation::LetterCodeProblem::kForbiddenCharacter:
       Fail(path, "літера містить недопустимий символ");
+    case valuation::LetterCodeProblem::kInvisibleCharacter:
+      Fail(path, "літера містить керівний або невидимий символ");
     case valuation::LetterCodeProblem::kTooLong: Fail(path, "літера довша за 30 символів");
   }
 }
@@ -175,16 +178,14 @@ LetterInput ReadLetter(const QJsonObject& json, const std::string& path) {
          "невідоме призначення " + std::to_string(*r.PURPOSE_CODE) + " (очікується від 1 до 7)");
   }
   r.B_TYPE = members.Integer("B_TYPE");
-  r.VOLUME = members.Number("VOLUME");
-  r.PERIMETER = members.Number("PERIMETER");
-  r.AREA_BASEMENT = members.Number("AREA_BASEMENT");
-  r.AREA_GROUND_FLOOR = members.Number("AREA_GROUND_FLOOR");
-  r.AREA_FLOOR_1 = members.Number("AREA_FLOOR_1");
-  r.AREA_FLOOR_2 = members.Number("AREA_FLOOR_2");
-  r.AREA_FLOOR_3 = members.Number("AREA_FLOOR_3");
-  r.AREA_FLOOR_4 = members.Number("AREA_FLOOR_4");
-  r.AREA_GARRET = members.Number("AREA_GARRET");
-  r.AREA_OTHER = members.Number("AREA_OTHER");
+  for (const valuation::MeasuredColumn& measured : valuation::kMeasuredColumns) {
+    const std::optional<double> value = members.Number(measured.column);
+    if (!valuation::IsMeasuredValueAccepted(value)) {
+      Fail(members.PathOf(measured.column),
+           "виміряне значення " + Shown(*value) + " не може бути від'ємним");
+    }
+    r.*measured.member = value;
+  }
   r.BUILD_TYPE = members.Integer("BUILD_TYPE");
   r.DECORATIONS = members.Integer("DECORATIONS");
   r.MATERIAL_OBJ = members.Integer("MATERIAL_OBJ");

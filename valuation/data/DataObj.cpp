@@ -97,6 +97,7 @@ Tdata_obj_form::Tdata_obj_form(db::Tdata_znt_form& znt, sys::DefaultSettings& se
     setUpElements();
     setUpParams();
     attachReactions();
+    attachTypedValueChecks();
 }
 
 Tdata_obj_form::~Tdata_obj_form() = default;
@@ -219,13 +220,13 @@ void Tdata_obj_form::setUpLetters()
                 });
     ds.field(QStringLiteral("OBJ_SUB_CODE")).setRequired(true);
     ds.field(QStringLiteral("WEAR_PERCENTAGE")).setRange(kMinWear, kMaxWear);
-    // A letter with a forbidden character, or longer than a letter may be,
-    // cannot be typed.
+    // A letter with a forbidden, control or format character, or longer than
+    // a letter may be, cannot be typed.
     ds.field(QStringLiteral("OBJ_SUB_CODE")).onValidate([](const Field& f, const QVariant& proposed) {
         if (dataset::isNullValue(proposed)) return;
         const QString text = proposed.toString();
         const LetterCodeProblem problem = CheckLetterCode(text.toStdString());
-        if (problem == LetterCodeProblem::kForbiddenCharacter || problem == LetterCodeProblem::kTooLong)
+        if (problem != LetterCodeProblem::kNone && problem != LetterCodeProblem::kEmpty)
             throw dataset::DatasetError(dataset::messages::invalidValue(text, f.label()));
     });
     ds.addInternalField(QStringLiteral("KEYWORDS"), dataset::FieldType::String, 255);

@@ -257,6 +257,7 @@ private:
     void setUpElements();
     void setUpParams();
     void attachReactions();
+    void attachTypedValueChecks(); // TypedValueChecks.cpp
     void attachElementReactions(int group);
     void resolveColumns();
     // Posts the object's open edit; false (with a beep) when the post fails.
@@ -320,6 +321,10 @@ inline const QString kAcceptChangesQuestion = QStringLiteral("Прийняти �
 inline const QString kDeleteQuestion = QStringLiteral("Видалити запис ?");
 inline const QString kAnalogDropQuestion = QStringLiteral("Зміна значення призведе до перерахунку споруди. Продовжити?");
 inline const QString kNoLetterCode = QStringLiteral("Необхідно задати літеру");
+
+// Stop messages of a typed letter value that is refused (TypedValueChecks.cpp).
+QString negativeMeasuredValueText(const QString& label);
+QString uncomputableFigureText(const QString& label, const QString& figure);
 
 // The stop message of a post the dataset refused.
 QString objectPostErrorText(const QString& message);

@@ -1,6 +1,7 @@
 #include "valuation/rules/geometry.h"
 
 #include <cmath>
+#include <limits>
 
 #include "valuation/rules/rounding.h"
 
@@ -12,11 +13,23 @@ double ComputeAreaAll(const LetterRecord& letter) {
          Num(letter.AREA_GARRET) + Num(letter.AREA_OTHER);
 }
 
-std::optional<double> ComputeSideRatio(double s, double ps) {
-  const double d = ps * ps - 16.0 / s;
+double SideRatioDiscriminant(double s, double perimeter) {
+  // The typed values carry a relative error of half a unit in the last
+  // place each; P^2 and 16 S then differ by up to about 3 units of P^2 even
+  // for a square typed exactly.
+  constexpr double kSquareTolerance = 8.0 * std::numeric_limits<double>::epsilon();
+  const double p2 = perimeter * perimeter;
+  const double d = p2 - 16.0 * s;
+  if (!std::isfinite(d)) return d;  // no side ratio: K is not finite
+  if (std::fabs(d) <= kSquareTolerance * p2) return 0.0;
+  return d;
+}
+
+std::optional<double> ComputeSideRatio(double s, double perimeter) {
+  const double d = SideRatioDiscriminant(s, perimeter);
   if (!(d >= 0.0)) return 1.0;
   const double root = std::sqrt(d);
-  const double k = (ps + root) / (ps - root);
+  const double k = (perimeter + root) / (perimeter - root);
   if (!std::isfinite(k)) return std::nullopt;
   return k;
 }
@@ -39,7 +52,7 @@ void UpdateGeometry(LetterRecord& letter) {
   // Each step reads the stored fields, so a value the guard kept is the one
   // the later steps build on, as they would on the letter's record.
   if (Num(letter.N) > 0.0) StoreFinite(letter.H_F, Num(letter.H) / Num(letter.N));
-  if (auto k = ComputeSideRatio(s, Num(letter.PS))) letter.K = *k;
+  if (auto k = ComputeSideRatio(s, Num(letter.PERIMETER))) letter.K = *k;
   if (auto a = ComputeParameterA(Num(letter.N), Num(letter.K))) letter.A = *a;
 }
 
@@ -55,8 +68,7 @@ GeometryCheck ValidateLetterGeometry(const LetterRecord& letter) {
   if (s <= 0.0) return GeometryCheck::kNoBaseArea;
   if (purpose != kPurposeHouse) return GeometryCheck::kPassed;
   if (s > perimeter * perimeter / kFourPi) return GeometryCheck::kImpossibleShape;
-  const double ps = perimeter / s;
-  if (ps * ps - 16.0 / s < 0.0) return GeometryCheck::kSideRatioIsOne;
+  if (SideRatioDiscriminant(s, perimeter) < 0.0) return GeometryCheck::kSideRatioIsOne;
   return GeometryCheck::kPassed;
 }
 

@@ -9,7 +9,7 @@
 //   N   = AREA_ALL / S         reduced number of storeys
 //   H   = VOLUME / S           computed height of the building
 //   H_F = H / N                computed storey height, only while N > 0
-//   K   = ComputeSideRatio(S, PS)   long side / short side of the rectangle
+//   K   = ComputeSideRatio(S, P)    long side / short side of the rectangle
 //                                   with this perimeter and base area
 //   A   = ComputeParameterA(N, K)
 //
@@ -34,7 +34,15 @@ double ComputeAreaAll(const LetterRecord& letter);
 // With D = PS^2 - 16 / S: K = (PS + sqrt D) / (PS - sqrt D) when D >= 0,
 // otherwise 1 (a plan more compact than a square). A square gives D = 0 and
 // K = 1. Empty when the quotient has no finite value.
-std::optional<double> ComputeSideRatio(double s, double ps);
+//
+// Taken from P and S directly: S^2 D = P^2 - 16 S and K = (P + r) / (P - r)
+// with r = sqrt(P^2 - 16 S). Through PS the two nearly equal terms of D are
+// each rounded before they cancel, which left a square plan (10 x 10) at
+// K = 1.0000000263 and near-square plans wrong from the eighth digit. A
+// difference P^2 - 16 S within the rounding of the typed values themselves
+// (a few units in the last place of P^2) is a square: D = 0.
+double SideRatioDiscriminant(double s, double perimeter);  // P^2 - 16 S
+std::optional<double> ComputeSideRatio(double s, double perimeter);
 
 // A = K / (4 * N * (K + 1)^2); for a rectangle A = S / (N * P^2). Empty when
 // the divisor is 0 or the result is not finite.
@@ -53,7 +61,7 @@ enum class GeometryCheck {
   kNoPerimeter = 2,       // PERIMETER <= 0 and purpose 1
   kNoBaseArea = 3,        // AREA_FLOOR_1 <= 0
   kImpossibleShape = 4,   // purpose 1 and S > P^2 / (4 pi): no plane figure
-  kSideRatioIsOne = 5,    // purpose 1 and (P / S)^2 - 16 / S < 0: K taken as 1
+  kSideRatioIsOne = 5,    // purpose 1 and P^2 - 16 S < 0: K taken as 1
 };
 GeometryCheck ValidateLetterGeometry(const LetterRecord& letter);
 

@@ -59,10 +59,15 @@ const ElementRow* ValuationSession::FindElement(int letter, ElementKey key) cons
 
 ElementRow* ValuationSession::FindRow(int letter, ElementKey key) {
   if (letter < 0 || letter >= LetterCount() || !IsElementGroup(key.group)) return nullptr;
-  for (ElementRow& row : letters_[letter].elements[key.group]) {
-    if (row.CONSTR_CODE && *row.CONSTR_CODE == key.constr_code) return &row;
-  }
-  return nullptr;
+  // The group is kept in ascending code, an empty code first: the first row
+  // of the code is found by halving.
+  std::vector<ElementRow>& rows = letters_[letter].elements[key.group];
+  const auto row = std::lower_bound(rows.begin(), rows.end(), key.constr_code,
+                                    [](const ElementRow& candidate, double code) {
+                                      return !candidate.CONSTR_CODE || *candidate.CONSTR_CODE < code;
+                                    });
+  if (row == rows.end() || !row->CONSTR_CODE || *row->CONSTR_CODE != key.constr_code) return nullptr;
+  return &*row;
 }
 
 std::optional<double> ValuationSession::DevalKoeff(int letter) const {
@@ -200,18 +205,119 @@ void ValuationSession::RecalculateLetter(int letter) {
   LetterState& state = letters_[letter];
   state.sums = SumGroups(state.elements);
   valuation::RecalculateLetter(state.record, state.sums, object_, DevalKoeff(letter));
-  UpdateObjectTotals();
+  totals_stale_ = true;
 }
 
 void ValuationSession::RecalculateAllLetters() {
   for (int letter = 0; letter < LetterCount(); ++letter) RecalculateLetter(letter);
-  UpdateObjectTotals();  // an object without letters gets zero totals
+  totals_stale_ = true;  // an object without letters gets zero totals
 }
 
-void ValuationSession::UpdateObjectTotals() {
+const ObjectRecord& ValuationSession::Object() const {
+  if (totals_stale_) UpdateObjectTotals();
+  return object_;
+}
+
+void ValuationSession::UpdateObjectTotals() const {
   ObjectTotals totals;
   for (const LetterState& state : letters_) AddToTotals(totals, state.record);
   StoreTotals(object_, totals);
+  totals_stale_ = false;
+}
+
+namespace {
+
+// A row of a letter by its place: group and position in the group.
+struct RowPlace {
+  int group = 0;
+  std::size_t index = 0;
+};
+
+struct TypedValues {
+  std::optional<double> koeff;
+  std::optional<double> wear;
+};
+
+// KOEFF and WEAR_PERCENTAGE typed into the row, as the grid would; false
+// when the field refuses the wear.
+bool TypeInto(ElementRow& row, const TypedValues& typed) {
+  if (!IsWearAccepted(typed.wear)) return false;
+  SetKoeff(row, typed.koeff);
+  SetWear(row, typed.wear);
+  return true;
+}
+
+double TotalWeight(const LetterElements& elements) {
+  return SumSlots(SumGroups(elements).GroupWeightNew);
+}
+
+}  // namespace
+
+bool ValuationSession::TypeElements(int letter, std::span<const ElementKey> typing_order) {
+  if (typing_order.empty()) return true;  // nothing posted
+  LetterState& state = letters_[letter];
+  std::vector<RowPlace> places;
+  std::vector<TypedValues> typed;
+  places.reserve(typing_order.size());
+  typed.reserve(typing_order.size());
+  for (const ElementKey& key : typing_order) {
+    const ElementRow* row = FindRow(letter, key);
+    if (row == nullptr) return false;
+    const std::vector<ElementRow>& rows = state.elements[key.group];
+    places.push_back({key.group, static_cast<std::size_t>(row - rows.data())});
+    typed.push_back({row->KOEFF, row->WEAR_PERCENTAGE});
+  }
+  const auto type_steps = [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
+      if (!TypeInto(state.elements[places[i].group][places[i].index], typed[i])) return false;
+    }
+    return true;
+  };
+
+  const LetterElements before = state.elements;
+  if (!type_steps(0, places.size())) return false;
+  if (TotalWeight(state.elements) > 0.0) {
+    RenormaliseAndRecalculate(letter);
+    return true;
+  }
+
+  // No positive total after the last post: find the last post that had one.
+  LetterElements scratch = before;
+  int positive = 0;
+  bool negative = false;
+  for (const std::vector<ElementRow>& group : scratch) {
+    for (const ElementRow& row : group) {
+      positive += Num(row.PERCENTAGE_NEW) > 0.0;
+      negative = negative || Num(row.PERCENTAGE_NEW) < 0.0;
+    }
+  }
+  std::optional<std::size_t> last_positive_post;
+  for (std::size_t i = 0; i < places.size() && !negative; ++i) {
+    ElementRow& row = scratch[places[i].group][places[i].index];
+    positive -= Num(row.PERCENTAGE_NEW) > 0.0;
+    TypeInto(row, typed[i]);
+    positive += Num(row.PERCENTAGE_NEW) > 0.0;
+    negative = Num(row.PERCENTAGE_NEW) < 0.0;
+    if (positive > 0) last_positive_post = i;
+  }
+
+  state.elements = before;
+  if (negative) {  // the sign of T depends on the order of the additions
+    for (std::size_t i = 0; i < places.size(); ++i) {
+      if (!type_steps(i, i + 1)) return false;
+      RenormaliseAndRecalculate(letter);
+    }
+    return true;
+  }
+  std::size_t typed_so_far = 0;
+  if (last_positive_post) {
+    typed_so_far = *last_positive_post + 1;
+    type_steps(0, typed_so_far);
+    RenormaliseGroupWeights(state.elements);
+  }
+  type_steps(typed_so_far, places.size());
+  RenormaliseAndRecalculate(letter);  // T is not positive: nothing renormalised
+  return true;
 }
 
 bool EnterLetter(ValuationSession& session, int letter, std::span<const ElementKey> typing_order) {
@@ -220,16 +326,7 @@ bool EnterLetter(ValuationSession& session, int letter, std::span<const ElementK
     session.SetMeasuredValue(letter, field, value);
   }
   session.SetYearOfBuilding(letter, session.Letter(letter).DATE_OF_BUILDING);
-  for (const ElementKey& key : typing_order) {
-    const ElementRow* row = session.FindElement(letter, key);
-    if (row == nullptr) return false;
-    const std::optional<double> koeff = row->KOEFF;
-    const std::optional<double> wear = row->WEAR_PERCENTAGE;
-    if (!session.SetElementKoeff(letter, key, koeff)) return false;
-    if (!session.SetElementWear(letter, key, wear)) return false;
-    session.PostElement(letter);
-  }
-  return true;
+  return session.TypeElements(letter, typing_order);
 }
 
 }  // namespace valuation

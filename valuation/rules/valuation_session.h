@@ -21,7 +21,10 @@
 //   an element posted or deleted      the weights of all groups are
 //                                     renormalised and the letter recalculated
 // Every recalculation of a letter rebuilds the object's four totals from all
-// its letters.
+// its letters. They are summed when next read, once for any number of
+// recalculations in between: always in letter order from the first, so the
+// figures are those of an immediate rebuild, and entering many letters stays
+// linear in their number.
 //
 // A value its field does not accept (wear outside 0 to 95, an index outside
 // 0.1 to 100) is refused: the setter answers false and nothing changes.
@@ -74,7 +77,8 @@ class ValuationSession {
   // False for a group outside 0 to 12 or an unknown letter.
   bool AddElement(int letter, int group, ElementRow row);
 
-  const ObjectRecord& Object() const { return object_; }
+  // The object with its totals summed over the letters as they are now.
+  const ObjectRecord& Object() const;
   int LetterCount() const { return static_cast<int>(letters_.size()); }
   const LetterRecord& Letter(int letter) const { return letters_[letter].record; }
   const LetterElements& Elements(int letter) const { return letters_[letter].elements; }
@@ -124,9 +128,13 @@ class ValuationSession {
 
   ElementRow* FindRow(int letter, ElementKey key);
   void RenormaliseAndRecalculate(int letter);
-  void UpdateObjectTotals();
+  void UpdateObjectTotals() const;
 
-  ObjectRecord object_;
+  friend bool EnterLetter(ValuationSession&, int, std::span<const ElementKey>);
+  bool TypeElements(int letter, std::span<const ElementKey> typing_order);
+
+  mutable ObjectRecord object_;
+  mutable bool totals_stale_ = false;
   std::vector<DevaluationRow> devaluation_;
   std::vector<LetterState> letters_;
 };
@@ -136,6 +144,16 @@ class ValuationSession {
 // of typing_order its KOEFF and WEAR_PERCENTAGE typed and the row posted. The
 // values typed are those the records hold; the analog stays as it is.
 // False when a row of typing_order is missing or one of its values is refused.
+//
+// Each post renormalises every row of the letter from the total T of the
+// corrected weights, and the letter is recalculated. When T is positive after
+// the last row, that last post rewrites every row and figure from the final
+// values alone, so the rows are typed first and posted once: the same figures
+// in time linear in the rows. Otherwise the rows keep the shares of the last
+// post at which T was positive; that post is found by counting the rows of
+// positive weight (T of weights that are none negative is positive exactly
+// when one is), and only a letter with a negative weight is replayed post by
+// post.
 bool EnterLetter(ValuationSession& session, int letter, std::span<const ElementKey> typing_order);
 
 }  // namespace valuation

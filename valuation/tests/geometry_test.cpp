@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "valuation/rules/geometry.h"
@@ -23,20 +25,35 @@ TEST(Geometry, TenByNinePlan) {
   EXPECT_EQ(letter.N, 1.0);
   EXPECT_EQ(letter.H, 6.0);
   EXPECT_EQ(letter.H_F, 6.0);
-  EXPECT_NEAR(*letter.K, 10.0 / 9.0, 1e-9);
+  EXPECT_NEAR(*letter.K, 10.0 / 9.0, 1e-15);
   EXPECT_NEAR(*letter.A, 0.0623269, 5e-8);
   // For a rectangle A = S / (N * P^2).
   EXPECT_NEAR(*letter.A, 90.0 / (1.0 * 38.0 * 38.0), 1e-12);
 }
 
-TEST(Geometry, SquarePlanGivesSideRatioOne) {
-  // 8 x 8: PS^2 = 0.25 = 16 / S exactly, so D = 0.
-  LetterRecord letter = Plan(64, 32, 192);
+TEST(Geometry, SquarePlanGivesSideRatioOneAndAOneSixteenthExactly) {
+  // Sides typed with decimals are squares too, although neither P^2 nor 16 S
+  // is exact in binary.
+  const struct {
+    double side;
+  } squares[] = {{8}, {10}, {8.5}, {7.3}, {12.35}, {0.9}, {31.7}};
+  for (const auto& c : squares) {
+    const double s = std::round(c.side * c.side * 10000) / 10000;
+    LetterRecord letter = Plan(s, 4 * c.side, 3 * s);
+    UpdateGeometry(letter);
+    EXPECT_EQ(letter.K, 1.0) << c.side;
+    EXPECT_EQ(letter.A, 1.0 / 16.0) << c.side;
+    EXPECT_EQ(ValidateLetterGeometry(letter), GeometryCheck::kPassed) << c.side;
+  }
+}
+
+TEST(Geometry, NearSquarePlanIsNotTakenForASquare) {
+  // 10 x 9.99: K = 10 / 9.99 as far as the binary forms of 99.9 and 39.98
+  // allow (through P / S the error was some 1e-8).
+  LetterRecord letter = Plan(99.9, 39.98, 300);
   UpdateGeometry(letter);
-  EXPECT_EQ(letter.K, 1.0);
-  EXPECT_EQ(letter.A, 1.0 / 16.0);
-  // 10 x 10 is a square too, but 0.4^2 is not exactly 0.16 in binary.
-  EXPECT_NEAR(*ComputeSideRatio(100, 0.4), 1.0, 1e-7);
+  EXPECT_NEAR(*letter.K, 10.0 / 9.99, 1e-11);
+  EXPECT_NEAR(*letter.A, 99.9 / (39.98 * 39.98), 1e-16);
 }
 
 TEST(Geometry, PlanMoreCompactThanASquareGivesSideRatioOne) {

@@ -294,3 +294,117 @@ TEST(Valuate, BadInputIsRefusedWithOneLineAndStatusTwo) {
 }
 
 }  // namespace
+
+namespace {
+
+QByteArray OneLetter(const QByteArray& members) {
+  return R"({"object": {"MOUNT_KOEFF": 1}, "letters": [{"OBJ_SUB_CODE": "А", "PURPOSE_CODE": 1, )" +
+         members + "}]}";
+}
+
+// A house whose one element gives it a positive coefficient, so that its
+// prices are computed from its volume and price.
+QByteArray HouseWith(const QByteArray& members) {
+  return OneLetter(members + R"(, "AREA_FLOOR_1": 90,
+      "elements": [{"group": 1, "CONSTR_CODE": 5, "PERCENTAGE_OLD": 100, "KOEFF": 1, "WEAR_PERCENTAGE": 10}])");
+}
+
+QByteArray Nested(int depth) {
+  return R"({"object": {"MOUNT_KOEFF": 1}, "x": )" + QByteArray(depth, '[') + QByteArray(depth, ']') + "}";
+}
+
+QByteArray PriceTableWith(const QByteArray& first_values) {
+  return R"({"object": {"MOUNT_KOEFF": 1}, "tables": [{"T_TYPE": 5, "price": [
+      [0, 3, 2.75, 2.5, 2.25, 2, 1.75, 1.5, 1.25, 1, 0.75, 0.5, 0.25, 0],
+      [2.5, )" + first_values + R"(, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1]],
+      "points": [{"PS": 2.9, "H_F": 2.5}]}]})";
+}
+
+// Hostile and malformed documents: each is refused with status 2, one line
+// on standard error that names where the problem is, and nothing on standard
+// output; the few that are valid JSON with sound values are valued.
+TEST(Valuate, HostileInputsAreRefusedWithStatusTwoAndAOneLineMessage) {
+  const struct {
+    const char* what;
+    QByteArray input;
+    int status;
+    const char* named;  // in the message (status 2)
+  } cases[] = {
+      // Numbers outside the grammar, and one the grammar has.
+      {"fraction without integer part", R"({"object": {"MOUNT_KOEFF": .5}})", 2, "JSON"},
+      {"point without fraction", R"({"object": {"MOUNT_KOEFF": 1.}})", 2, "JSON"},
+      {"leading zero", R"({"object": {"MOUNT_KOEFF": 01}})", 2, "JSON"},
+      {"plus sign", R"({"object": {"MOUNT_KOEFF": +1}})", 2, "JSON"},
+      {"exponent without digits", R"({"object": {"MOUNT_KOEFF": 1e}})", 2, "JSON"},
+      {"hexadecimal", R"({"object": {"MOUNT_KOEFF": 0x1}})", 2, "JSON"},
+      {"NaN", R"({"object": {"MOUNT_KOEFF": NaN}})", 2, "JSON"},
+      {"beyond the largest double", R"({"object": {"MOUNT_KOEFF": 1e400}})", 2, "1e400"},
+      {"below the smallest double is 0", R"({"object": {"MOUNT_KOEFF": 1, "X": 1e-400}})", 0, ""},
+      // Structure and text.
+      {"member named twice", R"({"object": {"MOUNT_KOEFF": 1, "MOUNT_KOEFF": 50}})", 2, "MOUNT_KOEFF"},
+      {"trailing comma", R"({"object": {"MOUNT_KOEFF": 1,}})", 2, "JSON"},
+      {"single quotes", R"({'object': {"MOUNT_KOEFF": 1}})", 2, "JSON"},
+      {"text after the document", R"({"object": {"MOUNT_KOEFF": 1}} {})", 2, "JSON"},
+      {"byte order mark", "\xef\xbb\xbf" R"({"object": {"MOUNT_KOEFF": 1}})", 2, "JSON"},
+      {"unescaped tab in a text", "{\"object\": {\"MOUNT_KOEFF\": 1}, \"n\": \"a\tb\"}", 2, "JSON"},
+      {"bytes that are not UTF-8", "{\"object\": {\"MOUNT_KOEFF\": 1}, \"n\": \"\xc0\xaf\"}", 2, "UTF-8"},
+      {"lone surrogate escape", R"({"object": {"MOUNT_KOEFF": 1}, "n": "\udc00"})", 2, "JSON"},
+      {"surrogate pair is one character", R"({"object": {"MOUNT_KOEFF": 1}, "n": "\ud83c\udfe0"})", 0, ""},
+      {"nesting beyond the limit", Nested(300), 2, "JSON"},
+      {"nesting within the limit", Nested(200), 0, ""},
+      {"empty input", "", 2, "JSON"},
+      // Letter codes with control and format characters.
+      {"NUL in a letter", OneLetter(R"("OBJ_SUB_CODE": "А\u0000")"), 2, "OBJ_SUB_CODE"},
+      {"tab in a letter", OneLetter(R"("OBJ_SUB_CODE": "А\t1")"), 2, "OBJ_SUB_CODE"},
+      {"direction override in a letter", OneLetter(R"("OBJ_SUB_CODE": "\u202eА")"), 2, "OBJ_SUB_CODE"},
+      {"zero-width joiner in a letter", OneLetter(R"("OBJ_SUB_CODE": "А\u200d")"), 2, "OBJ_SUB_CODE"},
+      // Measured values are never negative.
+      {"negative volume", HouseWith(R"("VOLUME": -540, "PERIMETER": 38)"), 2, "letters[0].VOLUME"},
+      {"negative perimeter", HouseWith(R"("VOLUME": 540, "PERIMETER": -38)"), 2, "letters[0].PERIMETER"},
+      {"negative garret", HouseWith(R"("VOLUME": 540, "AREA_GARRET": -1)"), 2, "letters[0].AREA_GARRET"},
+      // Figures that have no finite value.
+      {"volume of 1e308", HouseWith(R"("VOLUME": 1e308, "PERIMETER": 38, "PRICE": 1000)"), 2,
+       "letters[0].REBUILD_PRICE"},
+      {"price of 1e308", HouseWith(R"("VOLUME": 540, "PERIMETER": 38, "PRICE": 1e308)"), 2,
+       "letters[0].CALC_PRICE"},
+      {"perimeter of 1e200", HouseWith(R"("VOLUME": 540, "PERIMETER": 1e200, "PRICE": 1000)"), 2,
+       "letters[0].K"},
+      {"structure of 1e308 units",
+       OneLetter(R"("PURPOSE_CODE": 7, "AREA_FLOOR_1": 12, "PRICE": 150, "FLOORS_FACT": 1e308)")
+           .replace(R"("PURPOSE_CODE": 1, )", ""),
+       2, "letters[0].REBUILD_PRICE"},
+      {"element coefficient of 1e307",
+       OneLetter(R"("VOLUME": 540, "AREA_FLOOR_1": 90, "elements": [{"group": 1, "CONSTR_CODE": 5,
+           "PERCENTAGE_OLD": 100, "KOEFF": 1e307, "WEAR_PERCENTAGE": 10}])"),
+       2, "letters[0].elements[0].PERCENTAGE_NEW"},
+      {"analog table with huge values", PriceTableWith("1.7e308, -1.7e308"), 2,
+       "tables[0].points[0].C_PRICE"},
+      {"large but finite figures are valued", HouseWith(R"("VOLUME": 1e200, "PERIMETER": 38, "PRICE": 1000)"),
+       0, ""},
+  };
+  for (const auto& c : cases) {
+    const ProcessRun run = RunValuate(c.input);
+    EXPECT_EQ(run.exit_code, c.status) << c.what << ": " << run.err.toStdString();
+    if (c.status == 0) {
+      EXPECT_TRUE(run.err.isEmpty()) << c.what << ": " << run.err.toStdString();
+      EXPECT_TRUE(QJsonDocument::fromJson(run.out).isObject()) << c.what;
+      continue;
+    }
+    EXPECT_TRUE(run.out.isEmpty()) << c.what;
+    EXPECT_EQ(run.err.count('\n'), 1) << c.what << ": " << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(c.named)) << c.what << ": " << run.err.toStdString();
+  }
+}
+
+TEST(Valuate, NumbersAreReadAsTheGrammarWritesThem) {
+  const QJsonObject document = Valued(R"({"object": {"MOUNT_KOEFF": 1},
+      "numbers": [-0, 0.5, 1E2, 1e-400, 12345678901234567890, 2.5e-3]})");
+  const QJsonArray numbers = document.value("numbers").toArray();
+  EXPECT_EQ(numbers.at(1).toDouble(), 0.5);
+  EXPECT_EQ(numbers.at(2).toDouble(), 100.0);
+  EXPECT_EQ(numbers.at(3).toDouble(), 0.0);
+  EXPECT_EQ(numbers.at(4).toDouble(), 12345678901234567890.0);
+  EXPECT_EQ(numbers.at(5).toDouble(), 0.0025);
+}
+
+}  // namespace

@@ -253,3 +253,92 @@ TEST(SessionWithoutLetters, RecalculationZeroesTheTotals) {
 
 }  // namespace
 }  // namespace valuation
+
+namespace valuation {
+namespace {
+
+// Entering a letter types its rows and posts once where that gives what a
+// post after every row gives. The reference here is that post-by-post entry
+// through the session's own setters; the rows mix groups and codes, and the
+// stored weights before typing are those a letter read from the database may
+// hold.
+struct ReplayCase {
+  const char* what;
+  std::vector<std::pair<int, ElementRow>> rows;  // in the order they are typed
+};
+
+ElementRow StoredRow(double code, double percentage_old, double koeff, double wear,
+                     std::optional<double> stored_new, std::optional<double> stored_add) {
+  ElementRow row = Element(code, percentage_old, koeff, wear);
+  row.PERCENTAGE_NEW = stored_new;
+  row.PERCENTAGE_ADD = stored_add;
+  return row;
+}
+
+void ExpectSameRows(const LetterElements& a, const LetterElements& b, const char* what) {
+  for (int g = 0; g < kElementGroupCount; ++g) {
+    ASSERT_EQ(a[g].size(), b[g].size()) << what;
+    for (std::size_t i = 0; i < a[g].size(); ++i) {
+      EXPECT_EQ(a[g][i].PERCENTAGE_NEW, b[g][i].PERCENTAGE_NEW) << what << " group " << g << " row " << i;
+      EXPECT_EQ(a[g][i].PERCENTAGE_ADD, b[g][i].PERCENTAGE_ADD) << what << " group " << g << " row " << i;
+      EXPECT_EQ(a[g][i].WEAR_PERCENTAGE_RES, b[g][i].WEAR_PERCENTAGE_RES)
+          << what << " group " << g << " row " << i;
+    }
+  }
+}
+
+TEST(EnterLetter, GivesTheFiguresOfAPostAfterEveryRow) {
+  std::vector<std::pair<int, ElementRow>> many;
+  for (int i = 0; i < 40; ++i) {
+    // Weights that do not add up to 100 and shares that round at ties.
+    many.push_back({i % 13, Element(1000 + (i * 7919) % 97, 1.0 + i % 9 * 0.37, 0.8 + i % 5 * 0.1,
+                                    static_cast<double>(i % 19 * 5))});
+  }
+  const ReplayCase cases[] = {
+      {"forty rows in thirteen groups", many},
+      {"all weights zero after typing, positive while typing",
+       {{0, StoredRow(1, 60, 0, 10, 60, 55)},
+        {1, StoredRow(2, 40, 0, 20, 40, 45)},
+        {2, StoredRow(3, 30, 0, 30, 30, 5)}}},
+      {"the last positive total before the last row",
+       {{0, StoredRow(1, 60, 1, 10, std::nullopt, 10)},
+        {1, StoredRow(2, 40, 0, 20, std::nullopt, 90)},
+        {1, StoredRow(3, 30, 0, 30, 7, 3)}}},
+      {"never a positive total", {{0, StoredRow(1, 0, 1, 10, 0, 33)}, {4, StoredRow(2, 5, 0, 20, 0, 67)}}},
+      {"a negative weight", {{0, StoredRow(1, 60, 1, 10, 0, 0)}, {3, StoredRow(2, 40, -1.5, 20, 0, 0)}}},
+  };
+  for (const ReplayCase& c : cases) {
+    ValuationSession entered(WorkedObject(), kPeriods);
+    entered.AddLetter(WorkedHouse());
+    for (const auto& [group, row] : c.rows) entered.AddElement(0, group, row);
+    std::vector<ElementKey> order;
+    for (const auto& [group, row] : c.rows) order.push_back({group, *row.CONSTR_CODE});
+    ASSERT_TRUE(EnterLetter(entered, 0, order)) << c.what;
+
+    ValuationSession reference(WorkedObject(), kPeriods);
+    const int letter = reference.AddLetter(WorkedHouse());
+    for (const auto& [group, row] : c.rows) reference.AddElement(letter, group, row);
+    ASSERT_TRUE(EnterLetter(reference, letter, {}));  // geometry and year, no rows
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      const ElementRow& typed = c.rows[i].second;
+      ASSERT_TRUE(reference.SetElementKoeff(letter, order[i], typed.KOEFF)) << c.what;
+      ASSERT_TRUE(reference.SetElementWear(letter, order[i], typed.WEAR_PERCENTAGE)) << c.what;
+      reference.PostElement(letter);
+    }
+
+    ExpectSameRows(entered.Elements(0), reference.Elements(letter), c.what);
+    const LetterRecord& a = entered.Letter(0);
+    const LetterRecord& b = reference.Letter(letter);
+    EXPECT_EQ(a.CALC_KOEFF, b.CALC_KOEFF) << c.what;
+    EXPECT_EQ(a.SUM_KOEFF, b.SUM_KOEFF) << c.what;
+    EXPECT_EQ(a.WEAR_PERCENTAGE, b.WEAR_PERCENTAGE) << c.what;
+    EXPECT_EQ(a.CALC_PRICE, b.CALC_PRICE) << c.what;
+    EXPECT_EQ(a.REBUILD_PRICE, b.REBUILD_PRICE) << c.what;
+    EXPECT_EQ(a.INVENT_PRICE, b.INVENT_PRICE) << c.what;
+    EXPECT_EQ(entered.Object().REBUILD_PRICE_ALL, reference.Object().REBUILD_PRICE_ALL) << c.what;
+    EXPECT_EQ(entered.Object().INVENT_PRICE_MAIN, reference.Object().INVENT_PRICE_MAIN) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace valuation

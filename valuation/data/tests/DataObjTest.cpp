@@ -228,11 +228,60 @@ TEST_F(DataObjTest, ALetterWithAForbiddenCharacterCannotBeTyped)
 {
     openUsual();
     obj->Obj_Main_DSet.edit();
-    for (const char* bad : {"А Б", "А'", "А\"", "А@", "А#", "А$", "А&", "А*", "А%", "А|"})
+    for (const char* bad : {"А Б", "А'", "А\"", "А@", "А#", "А$", "А&", "А*", "А%", "А|", "А\t1", "\xe2\x80\xae" "А",
+                            "А\xe2\x80\x8b"})
         EXPECT_THROW(obj->Obj_Main_DSet.field("OBJ_SUB_CODE").setValue(QString::fromUtf8(bad)), dataset::DatasetError) << bad;
     EXPECT_THROW(obj->Obj_Main_DSet.field("OBJ_SUB_CODE").setValue(QString(31, QChar(0x0410))), dataset::DatasetError);
     EXPECT_NO_THROW(obj->Obj_Main_DSet.field("OBJ_SUB_CODE").setValue(QString(30, QChar(0x0410))));
     EXPECT_NO_THROW(obj->Obj_Main_DSet.field("OBJ_SUB_CODE").setValue(QStringLiteral("А1")));
+}
+
+TEST_F(DataObjTest, ALetterWithANulCannotBeTyped)
+{
+    openUsual();
+    obj->Obj_Main_DSet.edit();
+    EXPECT_THROW(obj->Obj_Main_DSet.field("OBJ_SUB_CODE").setValue(QString(QChar(0x0410)) + QChar(0)), dataset::DatasetError);
+}
+
+// Negative measured values, and values with which a figure of the letter has
+// no finite value, are refused with a stop message; the field keeps its value
+// and nothing is recalculated.
+TEST_F(DataObjTest, NegativeAndUncomputableLetterValuesAreRefused)
+{
+    openUsual();
+    const struct {
+        const char* letter;
+        const char* field;
+        double value;
+        QString message;
+    } cases[] = {
+        {"А", "VOLUME", -1.0, negativeMeasuredValueText("Об'єм будівлі (м3) (*)")},
+        {"А", "PERIMETER", -38.0, negativeMeasuredValueText("Периметр будівлі (м) (*)")},
+        {"А", "AREA_GARRET", -0.5, negativeMeasuredValueText("Площа мансарди (м2)")},
+        {"А", "VOLUME", 1e308, uncomputableFigureText("Об'єм будівлі (м3) (*)", "Вартість відтворення")},
+        {"А", "PRICE", 1e308, uncomputableFigureText("Вартість м3(грн.)", "Вартість 1м3 з урах. поправок")},
+        {"А", "PERIMETER", 1e200, uncomputableFigureText("Периметр будівлі (м) (*)", "K")},
+        {"В", "FLOORS_FACT", 1e308, uncomputableFigureText("Кількість одиниць", "Вартість відтворення")},
+    };
+    for (const auto& c : cases) {
+        locateLetter(c.letter);
+        const QVariant before = letterValue(c.field);
+        const int recalculated = recalculations();
+        messages.reset();
+        EXPECT_THROW(setLetter(c.field, c.value), dataset::Abort) << c.field << " " << c.value;
+        ASSERT_NE(messages.last(), nullptr) << c.field << " " << c.value;
+        EXPECT_EQ(messages.last()->text, c.message);
+        EXPECT_EQ(letterValue(c.field), before) << c.field;
+        EXPECT_EQ(recalculations(), recalculated) << c.field;
+        obj->Obj_Main_DSet.cancel();
+    }
+    // Large values that still give finite figures are taken.
+    locateLetter("А");
+    messages.reset();
+    messages.answerNext(Answer::Yes, kAnalogDropQuestion);
+    EXPECT_NO_THROW(setLetter("VOLUME", 1e12));
+    EXPECT_TRUE(messages.shown(widgets::MessageKind::Stop).isEmpty());
+    EXPECT_EQ(letterValue("VOLUME").toDouble(), 1e12);
 }
 
 // ------------------------------------------------------------------ object-wide corrections and totals

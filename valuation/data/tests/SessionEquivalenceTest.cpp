@@ -145,10 +145,10 @@ std::vector<Case> cases()
         out.push_back(c);
     }
     {
-        Case c{"a plan more compact than a square and a negative area"};
+        Case c{"a plan more compact than a square"};
         c.letter = letterOf(1, 1, std::make_pair(1, 3), std::nullopt, 3420);
         c.typing = {measured("VOLUME", 150), measured("PERIMETER", 30), measured("AREA_FLOOR_1", 60),
-                    measured("AREA_OTHER", -60), op(Op::Year, 1930)};
+                    measured("AREA_OTHER", 12), op(Op::Year, 1930)};
         c.steps = {element(Op::ElemKoeff, kGroupWindows, 0, 1.4), post(kGroupWindows), op(Op::Index, 0.95)};
         out.push_back(c);
     }

@@ -1,0 +1,83 @@
+// Values the letter fields refuse when typed: a measured value below zero
+// (volume, perimeter, areas), and any value of a measured field, the price or
+// the number of units with which a figure of the letter would have no finite
+// value. The rules keep the previous figure where they cannot compute one, so
+// an accepted value of 1e308 would leave stale or empty figures behind a
+// valuation that looks complete; it is refused with a stop message instead
+// and the field keeps its value.
+
+#include "valuation/data/DataObj.h"
+
+#include "db/connection/DataZnt.h"
+#include "platform/widgets/MessageService.h"
+#include "valuation/rules/finite_figures.h"
+#include "valuation/rules/geometry.h"
+#include "valuation/rules/letter_calculation.h"
+
+namespace valuation {
+namespace {
+
+using dataset::Field;
+
+[[noreturn]] void refuse(const QString& text)
+{
+    widgets::messages().stop(db::kZntCaption, text);
+    throw dataset::Abort{};
+}
+
+// The label under which the figure's column is shown.
+QString figureLabel(const dataset::Dataset& letters, const dataset::Dataset& elements, const std::string& column)
+{
+    const QString name = QString::fromStdString(column);
+    for (const dataset::Dataset* ds : {&letters, &elements}) {
+        if (const Field* field = ds->findField(name)) return field->label();
+    }
+    return name;
+}
+
+} // namespace
+
+QString negativeMeasuredValueText(const QString& label)
+{
+    return QStringLiteral("Значення поля '%1' не може бути від'ємним.").arg(label);
+}
+
+QString uncomputableFigureText(const QString& label, const QString& figure)
+{
+    return QStringLiteral("Для поля '%1' введене завелике значення: '%2' не обчислюється.").arg(label, figure);
+}
+
+void Tdata_obj_form::attachTypedValueChecks()
+{
+    struct Checked {
+        const char* column;
+        std::optional<double> LetterRecord::*member;
+        bool measured;
+    };
+    std::vector<Checked> checked;
+    for (const MeasuredColumn& m : kMeasuredColumns) checked.push_back({m.column, m.member, true});
+    checked.push_back({"PRICE", &LetterRecord::PRICE, false});
+    checked.push_back({"FLOORS_FACT", &LetterRecord::FLOORS_FACT, false});
+
+    for (const Checked& c : checked) {
+        Obj_Main_DSet.field(QString::fromLatin1(c.column)).onValidate([this, c](const Field& f, const QVariant& proposed) {
+            const std::optional<double> value = convertedDouble(proposed);
+            if (c.measured && value && *value < 0.0) refuse(negativeMeasuredValueText(f.label()));
+            if (!letterColumns_.isResolved() || !Obj_Base_DSet.isOpen() || Obj_Main_DSet.isEmpty()) return;
+            LetterRecord letter = letterColumns_.read(Obj_Main_DSet.currentRow());
+            letter.*c.member = value;
+            if (c.measured) UpdateGeometry(letter);
+            const std::optional<UncomputableFigure> figure =
+                FindUncomputableFigure(letter, elementsOfCurrentLetter(), objectColumns_.read(Obj_Base_DSet.currentRow()),
+                                       devaluationKoeff(letter.DEVAL_CODE));
+            if (!figure) return;
+            // A structure's FLOORS_FACT is its number of units, and is shown so.
+            const QString label = c.member == &LetterRecord::FLOORS_FACT && IsStructure(letter)
+                                      ? QStringLiteral("Кількість одиниць")
+                                      : f.label();
+            refuse(uncomputableFigureText(label, figureLabel(Obj_Main_DSet, Obj_Wall_DSet, figure->column)));
+        });
+    }
+}
+
+} // namespace valuation
