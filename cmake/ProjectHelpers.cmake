@@ -49,4 +49,6 @@ function(tx_stage_program target)
     set(dest ${TX_STAGE_DIR}/${ARG_SUBDIR})
   endif()
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${dest})
+  # Packaging makes a manual page for every staged program.
+  set_property(GLOBAL APPEND PROPERTY TX_STAGED_PROGRAMS ${target})
 endfunction()

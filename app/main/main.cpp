@@ -12,15 +12,62 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr char kHelp[] =
+    "Використання: tarvex [--help | --version]\n"
+    "Робоче місце оцінювача: оцінка вартості малоповерхових житлових будинків і споруд.\n"
+    "\n"
+    "Програма працює у вікні; друга копія, запущена поруч із першою, одразу\n"
+    "завершується. Під час першого запуску \"Відкрити БД\" пропонує створити нову\n"
+    "порожню робочу базу даних у теці даних користувача або вибрати наявну.\n"
+    "\n"
+    "Параметри:\n"
+    "      --help       показати цю довідку і вийти\n"
+    "      --version    показати версію і вийти\n"
+    "\n"
+    "Середовище:\n"
+    "  TX_SETTINGS_DIR  тека з параметрами підключення та файлом znt_default.ini\n";
+
+// Answers the exit status when the arguments ask for text instead of the
+// window, or -1 to start the program (the toolkit's own options pass on).
+int answerArguments(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::fputs(kHelp, stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::fputs("tarvex 2.0.2.0\n", stdout);
+            return 0;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    if (const int status = answerArguments(argc, argv); status >= 0)
+        return status;
+
     // A second copy ends at once: no window, no message.
     sys::SingleInstanceGuard guard;
     if (!guard.tryAcquire())
         return 0;
 
     app::TarvexApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("ЗНТ оцінювача"));
+    // Every window carries its own Ukrainian caption. The plain program name
+    // places the user's data folder (~/.local/share/tarvex) and ties the
+    // windows to the menu entry tarvex.desktop. (A display name is left
+    // unset: the window system would append it to every caption.)
+    QApplication::setApplicationName(QStringLiteral("tarvex"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("tarvex"));
     application.installEventFilter(new widgets::WheelToArrowFilter(&application));
 
     app::Program program;

@@ -1,0 +1,55 @@
+# Runs at install time, after the program folder has been copied: every
+# program found in it gets a launcher (a relative symbolic link) in the
+# binaries folder, and is stripped when the install asks for it.
+# TX_PROGRAM_DIR, TX_BIN_DIR and TX_STRIP are set by the install rules.
+
+set(root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+set(program_dir "${root}/${TX_PROGRAM_DIR}")
+set(bin_dir "${root}/${TX_BIN_DIR}")
+
+function(tx_is_program path result)
+  set(${result} FALSE PARENT_SCOPE)
+  if(IS_DIRECTORY "${path}" OR IS_SYMLINK "${path}")
+    return()
+  endif()
+  file(READ "${path}" magic LIMIT 4 HEX)
+  if(magic STREQUAL "7f454c46")
+    set(${result} TRUE PARENT_SCOPE)
+  endif()
+endfunction()
+
+# Programs at the top of the folder keep their names; the tools of Utils/
+# are prefixed, their names being common words.
+set(launchers)
+file(GLOB top_level LIST_DIRECTORIES false "${program_dir}/*")
+file(GLOB tools LIST_DIRECTORIES false "${program_dir}/Utils/*")
+foreach(path IN LISTS top_level tools)
+  tx_is_program("${path}" is_program)
+  if(NOT is_program)
+    continue()
+  endif()
+  if(CMAKE_INSTALL_DO_STRIP AND TX_STRIP)
+    execute_process(COMMAND "${TX_STRIP}" --strip-unneeded --remove-section=.comment
+                            --remove-section=.note "${path}"
+                    RESULT_VARIABLE stripped)
+    if(NOT stripped EQUAL 0)
+      message(FATAL_ERROR "cannot strip ${path}")
+    endif()
+  endif()
+  get_filename_component(name "${path}" NAME)
+  if(path IN_LIST tools)
+    set(name "tarvex-${name}")
+  endif()
+  list(APPEND launchers "${name}=${path}")
+endforeach()
+
+file(MAKE_DIRECTORY "${bin_dir}")
+foreach(entry IN LISTS launchers)
+  string(REGEX MATCH "^[^=]+" name "${entry}")
+  string(REGEX REPLACE "^[^=]+=" "" path "${entry}")
+  file(RELATIVE_PATH target "${bin_dir}" "${path}")
+  message(STATUS "Launcher: ${bin_dir}/${name} -> ${target}")
+  file(REMOVE "${bin_dir}/${name}")
+  file(CREATE_LINK "${target}" "${bin_dir}/${name}" SYMBOLIC)
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${bin_dir}/${name}")
+endforeach()
