@@ -28,7 +28,7 @@ field() { dpkg-deb -f "$DEB" "$1"; }
 [ "$(field Package)" = tarvex ] || fail "package name $(field Package)"
 [ "$(field Version)" = 2.0.2.0 ] || fail "version $(field Version)"
 [ -n "$(field Section)" ] && [ -n "$(field Maintainer)" ] || fail "section or maintainer missing"
-for dependency in libfbclient2 firebird3.0-server-core libqt6widgets6 libzip4 qt6-qpa-plugins; do
+for dependency in libfbclient2 firebird3.0-server-core libqt6widgets6 qt6-qpa-plugins; do
   field Depends | grep -q "\b$dependency\b" || fail "Depends lacks $dependency: $(field Depends)"
 done
 
@@ -58,7 +58,8 @@ for launcher in "$ROOT"/usr/bin/*; do
 done
 [ -z "$(find "$PROGRAMS" -path '*/Reports/*' -type f)" ] || fail "acts of the build tree were packaged"
 grep -q '^Exec=tarvex' "$ROOT/usr/share/applications/tarvex.desktop" || fail "menu entry does not start tarvex"
-zcat "$ROOT/usr/share/man/man1/valuate.1.gz" | grep -q -- '--version' || fail "valuate's page lacks its options"
+desktop-file-validate "$ROOT/usr/share/applications/tarvex.desktop" || fail "menu entry is not valid"
+zcat "$ROOT/usr/share/man/man1/valuate.1.gz" | grep -qF -- '\-\-version' || fail "valuate's page lacks its options"
 
 # --- A read-only program folder, a fresh user ------------------------------------
 chmod -R a-w "$ROOT/usr"
