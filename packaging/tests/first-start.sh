@@ -5,6 +5,8 @@
 # administrator, the bureau's name, the sign-in; then leaves the program.
 # ROOT, WORK and DATABASE come from the caller.
 set -euo pipefail
+# xdotool matches window names as text of the locale.
+export LC_ALL=C.UTF-8
 "$ROOT/usr/bin/tarvex" > "$WORK/tarvex.log" 2>&1 &
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT

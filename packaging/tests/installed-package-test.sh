@@ -66,23 +66,38 @@ chmod -R a-w "$ROOT/usr"
 snapshot() { (cd "$ROOT" && find . -printf '%p %s %m %T@\n' | LC_ALL=C sort); }
 snapshot > "$WORK/before"
 
-export HOME="$WORK/home" XDG_DATA_HOME="$WORK/data" XDG_CONFIG_HOME="$WORK/config"
-export XDG_RUNTIME_DIR="$WORK/run" TX_SETTINGS_DIR="$WORK/settings"
+export HOME="$WORK/home"
+export XDG_DATA_HOME="$HOME/data" XDG_CONFIG_HOME="$HOME/config" TX_SETTINGS_DIR="$HOME/settings"
+export XDG_RUNTIME_DIR="$WORK/run"
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+# Root may write anywhere and enter any folder: as root, the programs run as
+# an ordinary user, as they do at a bureau.
+AS_USER=()
+if [ "$(id -u)" -eq 0 ] && id nobody >/dev/null 2>&1; then
+  chmod 755 "$WORK"
+  chown -R nobody "$HOME" "$XDG_RUNTIME_DIR"
+  AS_USER=(runuser -u nobody --)
+fi
+as_user() {
+  "${AS_USER[@]}" env HOME="$HOME" XDG_DATA_HOME="$XDG_DATA_HOME" XDG_CONFIG_HOME="$XDG_CONFIG_HOME" \
+    XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" TX_SETTINGS_DIR="$TX_SETTINGS_DIR" "$@"
+}
 unset ISC_USER ISC_PASSWORD
 
-"$ROOT/usr/bin/valuate" --help | grep -q -- '--version' || fail "valuate --help"
-"$ROOT/usr/bin/valuate" < "$SOURCE/docs/examples/valuate-house.json" > "$WORK/valued.json" || fail "valuate"
+as_user "$ROOT/usr/bin/valuate" --help | grep -q -- '--version' || fail "valuate --help"
+as_user "$ROOT/usr/bin/valuate" < "$SOURCE/docs/examples/valuate-house.json" > "$WORK/valued.json" || fail "valuate"
 grep -q INVENT_PRICE_ALL "$WORK/valued.json" || fail "valuate wrote no totals"
 if [ -e "$ROOT/usr/bin/report" ]; then
-  "$ROOT/usr/bin/report" --help > /dev/null || fail "report --help"
+  as_user "$ROOT/usr/bin/report" --help > /dev/null || fail "report --help"
 fi
-"$ROOT/usr/bin/tarvex" --help | grep -q tarvex || fail "tarvex --help"
+as_user "$ROOT/usr/bin/tarvex" --help | grep -q tarvex || fail "tarvex --help"
 
 # --- The first start, driven through its windows -------------------------------------
 DATABASE="$XDG_DATA_HOME/tarvex/Zov_Data.fdb"
-export DATABASE ROOT WORK
-xvfb-run -a -s "-screen 0 1400x900x24" bash "$SOURCE/packaging/tests/first-start.sh" \
+cp "$SOURCE/packaging/tests/first-start.sh" "$WORK/" && chmod 755 "$WORK/first-start.sh"
+touch "$WORK/tarvex.log" && chmod 666 "$WORK/tarvex.log"
+as_user ROOT="$ROOT" WORK="$WORK" DATABASE="$DATABASE" TX_SCREENS="${TX_SCREENS:-}" \
+  xvfb-run -a -s "-screen 0 1400x900x24" bash "$WORK/first-start.sh" \
   || fail "the first start did not reach the object base"
 
 [ -f "$DATABASE" ] || fail "no work database in the user's data folder"
