@@ -10,6 +10,7 @@
 #include "platform/widgets/WheelToArrowFilter.h"
 
 #include <QGuiApplication>
+#include <QIcon>
 #include <QScreen>
 
 #include <cstdio>
@@ -68,6 +69,8 @@ int main(int argc, char** argv)
     // unset: the window system would append it to every caption.)
     QApplication::setApplicationName(QStringLiteral("tarvex"));
     QGuiApplication::setDesktopFileName(QStringLiteral("tarvex"));
+    // The menu entry's icon, from the icon theme where the package installs it.
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("tarvex")));
     application.installEventFilter(new widgets::WheelToArrowFilter(&application));
 
     app::Program program;

@@ -49,7 +49,9 @@ TfrmNewDatabase::TfrmNewDatabase(QWidget* parent) : QDialog(parent)
     layout->addWidget(intro);
     layout->addLayout(form);
     layout->addLayout(buttons.row);
-    setMinimumWidth(520);
+    // The wrapped text is measured for the final width, not stretched into a gap.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    intro->setFixedWidth(520);
     connect(buttons.ok, &QPushButton::clicked, this, &TfrmNewDatabase::onCreate);
 }
 

@@ -7,6 +7,8 @@
 set -euo pipefail
 # xdotool matches window names as text of the locale.
 export LC_ALL=C.UTF-8
+# The icon theme of the installed tree, as the desktop sees it.
+export XDG_DATA_DIRS="$ROOT/usr/share:${XDG_DATA_DIRS:-/usr/share}"
 "$ROOT/usr/bin/tarvex" > "$WORK/tarvex.log" 2>&1 &
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
@@ -15,9 +17,16 @@ trap 'kill $pid 2>/dev/null || true' EXIT
 focus() {
   local window
   for _ in $(seq 1 100); do
-    window=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -1) || true
+    window=
+    # A search by name also answers Qt's helper windows (the one that only
+    # carries the user time): take the top-level window, the one with a class.
+    for candidate in $(xdotool search --onlyvisible --name "$1" 2>/dev/null); do
+      xprop -id "$candidate" WM_CLASS 2>/dev/null | grep -q '"tarvex"' && window=$candidate
+    done
     if [ -n "$window" ]; then
-      xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+      FOCUSED=$window
+      # Without a window manager "--sync" may wait for ever: a pause instead.
+      xdotool windowfocus "$window"
       sleep 0.5
       return 0
     fi
@@ -39,6 +48,11 @@ done
 sleep 1
 xdotool mousemove 700 450 click 1
 focus '2\.0\.2\.0'
+# The menu entry's icon reaches the window through the installed icon theme.
+# (Read whole: grep -q would cut the long listing short, and pipefail would
+# count the cut as a failure.)
+icon=$(xprop -id "$FOCUSED" _NET_WM_ICON 2>/dev/null || true)
+[[ $icon == *"Icon ("* ]] || { echo "the main window has no icon: ${icon:0:200}" >&2; exit 1; }
 keys F3
 focus 'Опції підключення'
 shoot first-start-connection

@@ -59,7 +59,7 @@ done
 [ -z "$(find "$PROGRAMS" -path '*/Reports/*' -type f)" ] || fail "acts of the build tree were packaged"
 grep -q '^Exec=tarvex' "$ROOT/usr/share/applications/tarvex.desktop" || fail "menu entry does not start tarvex"
 desktop-file-validate "$ROOT/usr/share/applications/tarvex.desktop" || fail "menu entry is not valid"
-zcat "$ROOT/usr/share/man/man1/valuate.1.gz" | grep -qF -- '\-\-version' || fail "valuate's page lacks its options"
+zcat "$ROOT/usr/share/man/man1/valuate.1.gz" | grep -F -- '\-\-version' >/dev/null || fail "valuate's page lacks its options"
 
 # --- A read-only program folder, a fresh user ------------------------------------
 chmod -R a-w "$ROOT/usr"
@@ -84,13 +84,13 @@ as_user() {
 }
 unset ISC_USER ISC_PASSWORD
 
-as_user "$ROOT/usr/bin/valuate" --help | grep -q -- '--version' || fail "valuate --help"
+as_user "$ROOT/usr/bin/valuate" --help | grep -- '--version' >/dev/null || fail "valuate --help"
 as_user "$ROOT/usr/bin/valuate" < "$SOURCE/docs/examples/valuate-house.json" > "$WORK/valued.json" || fail "valuate"
 grep -q INVENT_PRICE_ALL "$WORK/valued.json" || fail "valuate wrote no totals"
 if [ -e "$ROOT/usr/bin/report" ]; then
   as_user "$ROOT/usr/bin/report" --help > /dev/null || fail "report --help"
 fi
-as_user "$ROOT/usr/bin/tarvex" --help | grep -q tarvex || fail "tarvex --help"
+as_user "$ROOT/usr/bin/tarvex" --help | grep tarvex >/dev/null || fail "tarvex --help"
 
 # --- The first start, driven through its windows -------------------------------------
 DATABASE="$XDG_DATA_HOME/tarvex/Zov_Data.fdb"
