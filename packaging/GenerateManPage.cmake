@@ -11,8 +11,12 @@ file(REMOVE "${OUTPUT}")
 
 # Window programs answer --help before they need a display; the platform is
 # still set so that one that does not cannot open a window here.
+# Nor may a program that takes --help for something else reach a real
+# database: settings, data and credentials all point into the work folder.
 execute_process(
-  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen "${PROGRAM}" --help
+  COMMAND ${CMAKE_COMMAND} -E env --unset=ISC_USER --unset=ISC_PASSWORD QT_QPA_PLATFORM=offscreen
+          "TX_SETTINGS_DIR=${work}/settings" "XDG_CONFIG_HOME=${work}/config"
+          "XDG_DATA_HOME=${work}/data" "HOME=${work}" "${PROGRAM}" --help
   OUTPUT_FILE "${work}/help.txt"
   ERROR_VARIABLE errors
   RESULT_VARIABLE status

@@ -1,7 +1,8 @@
 # Runs at install time, after the program folder has been copied: every
 # program found in it gets a launcher (a relative symbolic link) in the
 # binaries folder, and is stripped when the install asks for it.
-# TX_PROGRAM_DIR, TX_BIN_DIR and TX_STRIP are set by the install rules.
+# TX_PROGRAM_DIR, TX_BIN_DIR, TX_STRIP and TX_HELPERS (programs that only
+# other programs start: no launcher) are set by the install rules.
 
 set(root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
 set(program_dir "${root}/${TX_PROGRAM_DIR}")
@@ -42,7 +43,10 @@ foreach(place "top" "Utils")
         endif()
       endif()
       get_filename_component(name "${path}" NAME)
-      list(APPEND launchers "${prefix}${name}=${path}")
+      list(FIND TX_HELPERS "${name}" helper)
+      if(helper EQUAL -1)
+        list(APPEND launchers "${prefix}${name}=${path}")
+      endif()
     endif()
   endforeach()
 endforeach()
