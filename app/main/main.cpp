@@ -7,6 +7,7 @@
 #include "app/main/StartForm.h"
 #include "platform/sys/SingleInstanceGuard.h"
 #include "platform/widgets/DialogRunner.h"
+#include "platform/widgets/UkrainianTranslations.h"
 #include "platform/widgets/WheelToArrowFilter.h"
 
 #include <QGuiApplication>
@@ -50,6 +51,14 @@ int answerArguments(int argc, char** argv)
     return -1;
 }
 
+// Qt's offscreen and minimal platforms draw nowhere: a workstation started
+// there would wait for clicks nobody can make.
+bool hasDisplay()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -63,6 +72,11 @@ int main(int argc, char** argv)
         return 0;
 
     app::TarvexApplication application(argc, argv);
+    if (!hasDisplay()) {
+        std::fputs("tarvex: програмі потрібен графічний дисплей (X11 або Wayland)\n", stderr);
+        return 1;
+    }
+    widgets::installUkrainianTranslations(application);
     // Every window carries its own Ukrainian caption. The plain program name
     // places the user's data folder (~/.local/share/tarvex) and ties the
     // windows to the menu entry tarvex.desktop. (A display name is left

@@ -2,6 +2,7 @@
 
 #include "db/connection/DataZnt.h"
 #include "db/connection/FrmNewDatabase.h"
+#include "platform/sys/FileOps.h"
 #include "platform/widgets/DialogButtons.h"
 #include "platform/widgets/DialogRunner.h"
 #include "platform/widgets/MessageService.h"
@@ -32,7 +33,8 @@ QString chooseDatabaseFile(QWidget* parent, const QString& startFolder)
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(QStringLiteral("fdb"));
     dialog.setOption(QFileDialog::ReadOnly, false);
-    dialog.selectFile(QStringLiteral("zov_data.fdb"));
+    // On a case-sensitive file system only the name as it exists lets "Open" go.
+    dialog.selectFile(sys::existingFileName(startFolder, QStringLiteral("zov_data.fdb")));
     return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first() : QString();
 }
 

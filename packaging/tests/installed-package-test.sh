@@ -28,7 +28,7 @@ field() { dpkg-deb -f "$DEB" "$1"; }
 [ "$(field Package)" = tarvex ] || fail "package name $(field Package)"
 [ "$(field Version)" = 2.0.2.0 ] || fail "version $(field Version)"
 [ -n "$(field Section)" ] && [ -n "$(field Maintainer)" ] || fail "section or maintainer missing"
-for dependency in libfbclient2 firebird3.0-server-core libqt6widgets6 qt6-qpa-plugins; do
+for dependency in libfbclient2 firebird3.0-server-core libqt6widgets6 qt6-qpa-plugins qt6-translations-l10n; do
   field Depends | grep -q "\b$dependency\b" || fail "Depends lacks $dependency: $(field Depends)"
 done
 
