@@ -41,12 +41,20 @@ function(tx_add_benchmark name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
 endfunction()
 
-# tx_stage_program(<target> [SUBDIR dir]): put a program into the runnable folder.
+# tx_stage_program(<target> [SUBDIR dir] [HELPER]): put a program into the
+# runnable folder. A HELPER is started by the other programs, never by users:
+# an installation gives it no launcher on the PATH and no manual page.
 function(tx_stage_program target)
-  cmake_parse_arguments(ARG "" "SUBDIR" "" ${ARGN})
+  cmake_parse_arguments(ARG "HELPER" "SUBDIR" "" ${ARGN})
   set(dest ${TX_STAGE_DIR})
   if(ARG_SUBDIR)
     set(dest ${TX_STAGE_DIR}/${ARG_SUBDIR})
   endif()
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${dest})
+  # Packaging makes a manual page for every staged program.
+  if(ARG_HELPER)
+    set_property(GLOBAL APPEND PROPERTY TX_HELPER_PROGRAMS ${target})
+  else()
+    set_property(GLOBAL APPEND PROPERTY TX_STAGED_PROGRAMS ${target})
+  endif()
 endfunction()

@@ -11,11 +11,45 @@
 #include "platform/widgets/WheelToArrowFilter.h"
 
 #include <QGuiApplication>
+#include <QIcon>
 #include <QScreen>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
+
+constexpr char kHelp[] =
+    "Використання: tarvex [--help | --version]\n"
+    "Робоче місце оцінювача: оцінка вартості малоповерхових житлових будинків і споруд.\n"
+    "\n"
+    "Програма працює у вікні; друга копія, запущена поруч із першою, одразу\n"
+    "завершується. Під час першого запуску \"Відкрити БД\" пропонує створити нову\n"
+    "порожню робочу базу даних у теці даних користувача або вибрати наявну.\n"
+    "\n"
+    "Параметри:\n"
+    "      --help       показати цю довідку і вийти\n"
+    "      --version    показати версію і вийти\n"
+    "\n"
+    "Середовище:\n"
+    "  TX_SETTINGS_DIR  тека з параметрами підключення та файлом znt_default.ini\n";
+
+// Answers the exit status when the arguments ask for text instead of the
+// window, or -1 to start the program (the toolkit's own options pass on).
+int answerArguments(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::fputs(kHelp, stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::fputs("tarvex 2.0.2.0\n", stdout);
+            return 0;
+        }
+    }
+    return -1;
+}
 
 // Qt's offscreen and minimal platforms draw nowhere: a workstation started
 // there would wait for clicks nobody can make.
@@ -29,6 +63,9 @@ bool hasDisplay()
 
 int main(int argc, char** argv)
 {
+    if (const int status = answerArguments(argc, argv); status >= 0)
+        return status;
+
     // A second copy ends at once: no window, no message.
     sys::SingleInstanceGuard guard;
     if (!guard.tryAcquire())
@@ -39,8 +76,15 @@ int main(int argc, char** argv)
         std::fputs("tarvex: програмі потрібен графічний дисплей (X11 або Wayland)\n", stderr);
         return 1;
     }
-    QApplication::setApplicationName(QStringLiteral("ЗНТ оцінювача"));
     widgets::installUkrainianTranslations(application);
+    // Every window carries its own Ukrainian caption. The plain program name
+    // places the user's data folder (~/.local/share/tarvex) and ties the
+    // windows to the menu entry tarvex.desktop. (A display name is left
+    // unset: the window system would append it to every caption.)
+    QApplication::setApplicationName(QStringLiteral("tarvex"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("tarvex"));
+    // The menu entry's icon, from the icon theme where the package installs it.
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("tarvex")));
     application.installEventFilter(new widgets::WheelToArrowFilter(&application));
 
     app::Program program;

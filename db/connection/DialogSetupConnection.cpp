@@ -1,11 +1,14 @@
 #include "db/connection/DialogSetupConnection.h"
 
 #include "db/connection/DataZnt.h"
+#include "db/connection/FrmNewDatabase.h"
 #include "platform/sys/FileOps.h"
 #include "platform/widgets/DialogButtons.h"
+#include "platform/widgets/DialogRunner.h"
 #include "platform/widgets/MessageService.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -85,10 +88,19 @@ TDialogSetupConnection::TDialogSetupConnection(Tdata_znt_form& znt, QWidget* par
     testBtn->setObjectName(QStringLiteral("TestBtn"));
     buttons.row->insertWidget(0, testBtn);
     buttons.row->addWidget(helpBtn);
+    okBtn_ = buttons.ok;
+    newDatabaseBtn_ = new QPushButton(QStringLiteral("Створити нову БД..."));
+    newDatabaseBtn_->setObjectName(QStringLiteral("NewDatabaseBtn"));
+    newDatabaseBtn_->setToolTip(QStringLiteral("Створити порожню робочу базу даних у теці даних користувача"));
+    auto* newRow = new QHBoxLayout;
+    newRow->addWidget(new QLabel(QStringLiteral("Бази даних ще немає?")));
+    newRow->addWidget(newDatabaseBtn_);
+    newRow->addStretch();
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(serverBox);
     layout->addLayout(form);
+    layout->addLayout(newRow);
     layout->addLayout(buttons.row);
     setMinimumWidth(480);
 
@@ -97,8 +109,17 @@ TDialogSetupConnection::TDialogSetupConnection(Tdata_znt_form& znt, QWidget* par
     connect(browseBtn_, &QPushButton::clicked, this, &TDialogSetupConnection::browse);
     connect(testBtn, &QPushButton::clicked, this, &TDialogSetupConnection::onTest);
     connect(buttons.ok, &QPushButton::clicked, this, &TDialogSetupConnection::onOk);
+    connect(newDatabaseBtn_, &QPushButton::clicked, this, &TDialogSetupConnection::onNewDatabase);
 
     chooseFile_ = [this](const QString& folder) { return chooseDatabaseFile(this, folder); };
+    newDatabasePlace_ = &defaultNewDatabasePlace;
+    askAdministrator_ = [this](const QString& target) -> std::optional<FirstAdministrator> {
+        TfrmNewDatabase dialog(this);
+        dialog.prepare(target);
+        if (widgets::execDialog(dialog) != QDialog::Accepted)
+            return std::nullopt;
+        return dialog.administrator();
+    };
 }
 
 void TDialogSetupConnection::showEvent(QShowEvent* event)
@@ -117,6 +138,12 @@ void TDialogSetupConnection::fillFromSettings()
     if (s.usesRemoteServer())
         remoteServer_->setChecked(true);
     updateServerControls();
+    // With no database chosen yet (a first start), Enter creates a new one.
+    const bool firstStart = s.PathToBase.isEmpty();
+    okBtn_->setDefault(!firstStart);
+    newDatabaseBtn_->setDefault(firstStart);
+    if (firstStart)
+        newDatabaseBtn_->setFocus();
 }
 
 void TDialogSetupConnection::updateServerControls()
@@ -174,6 +201,34 @@ void TDialogSetupConnection::onOk()
 {
     if (tryConnection(false))
         accept();
+}
+
+void TDialogSetupConnection::onNewDatabase()
+{
+    const NewDatabasePlace place = newDatabasePlace_();
+    if (QFileInfo::exists(place.target)) {
+        // Made at an earlier start: open it, never replace it.
+        const QString question = QStringLiteral("Робочу базу даних %1 уже створено. Відкрити її?")
+                                     .arg(QDir::toNativeSeparators(place.target));
+        if (!widgets::messages().confirmed(kZntCaption, question, widgets::Choices::YesNo))
+            return;
+    } else {
+        const std::optional<FirstAdministrator> admin = askAdministrator_(place.target);
+        if (!admin)
+            return;
+        const NewDatabaseOutcome outcome = createWorkDatabase(place, *admin);
+        if (outcome.result != NewDatabaseResult::Created) {
+            widgets::messages().stop(kZntCaption, newDatabaseFailureText(place, outcome));
+            return;
+        }
+    }
+    // The new database is a local file, opened through the embedded engine.
+    localServer_->setChecked(true);
+    serverEdit_->clear();
+    pathEdit_->setText(place.target);
+    if (userEdit_->text().trimmed().isEmpty())
+        userEdit_->setText(QStringLiteral("SYSDBA"));
+    onOk();
 }
 
 TfrmInputCostumer::TfrmInputCostumer(Tdata_znt_form& znt, QWidget* parent)

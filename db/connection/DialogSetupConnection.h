@@ -2,8 +2,11 @@
 // "Опції підключення до сервера ЗНТ Vavezeruv": edits and tests the four
 // connection values. A successful test or OK stores them in the settings.
 
+#include "db/connection/NewWorkDatabase.h"
+
 #include <QDialog>
 #include <functional>
+#include <optional>
 
 class QLineEdit;
 class QPushButton;
@@ -22,6 +25,13 @@ public:
     using FileChooser = std::function<QString(const QString& startFolder)>;
     void setFileChooser(FileChooser chooser) { chooseFile_ = std::move(chooser); }
 
+    // "Створити нову БД...": where a new database goes, and who will be its
+    // first administrator (nothing when the user gives up). Tests replace both.
+    using PlaceSource = std::function<NewDatabasePlace()>;
+    void setNewDatabasePlace(PlaceSource source) { newDatabasePlace_ = std::move(source); }
+    using AdministratorDialog = std::function<std::optional<FirstAdministrator>(const QString& target)>;
+    void setAdministratorDialog(AdministratorDialog dialog) { askAdministrator_ = std::move(dialog); }
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -33,9 +43,16 @@ private:
     bool tryConnection(bool reportSuccess);
     void onTest();
     void onOk();
+    // Creates the work database in the user's data folder (or takes the one
+    // made there before) and connects to it as OK does.
+    void onNewDatabase();
 
     Tdata_znt_form& znt_;
     FileChooser chooseFile_;
+    PlaceSource newDatabasePlace_;
+    AdministratorDialog askAdministrator_;
+    QPushButton* okBtn_;
+    QPushButton* newDatabaseBtn_;
     QRadioButton* localServer_;
     QRadioButton* remoteServer_;
     QLineEdit* serverEdit_;

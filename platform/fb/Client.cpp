@@ -1,6 +1,7 @@
 #include "platform/fb/Client.h"
 
 #include "platform/fb/Encoding.h"
+#include "platform/fb/LockFolder.h"
 
 #include <cstring>
 
@@ -8,7 +9,8 @@ namespace fb::detail {
 
 Firebird::IMaster* master()
 {
-    static Firebird::IMaster* m = Firebird::fb_get_master_interface();
+    // The engine reads its lock folder when it is first loaded.
+    static Firebird::IMaster* m = (chooseLockFolder(), Firebird::fb_get_master_interface());
     return m;
 }
 

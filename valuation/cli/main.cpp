@@ -46,9 +46,40 @@ std::string ReadAll(std::istream& in) {
 
 void Report(const std::string& message) { std::cerr << "valuate: " << message << std::endl; }
 
+constexpr char kHelp[] =
+    "Використання: valuate < ОБ'ЄКТ.json > ОЦІНЕНИЙ.json\n"
+    "Оцінює літери одного об'єкта оцінки за правилами робочого місця оцінювача.\n"
+    "\n"
+    "Читає документ JSON зі стандартного входу і виводить його на стандартний вихід\n"
+    "з обчисленими показниками: для кожної літери площі, P/S, поверховість, висоти,\n"
+    "коефіцієнти, вартість 1 м3 з поправками, відновну вартість, знос та\n"
+    "інвентаризаційну вартість; для кожного конструктивного елемента виправлені\n"
+    "питомі ваги і знос; підсумки об'єкта.\n"
+    "\n"
+    "Параметри:\n"
+    "      --help       показати цю довідку і вийти\n"
+    "      --version    показати версію і вийти\n"
+    "\n"
+    "Стан виходу: 0 — оцінено; 1 — внутрішня помилка; 2 — хибні вхідні дані або\n"
+    "параметри (один рядок пояснення на стандартний потік помилок, стандартний\n"
+    "вихід порожній).\n";
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument == "--help") {
+      std::cout << kHelp;
+      return 0;
+    }
+    if (argument == "--version") {
+      std::cout << "valuate 2.0.2.0\n";
+      return 0;
+    }
+    Report("невідомий параметр " + argument + " (див. valuate --help)");
+    return kBadInput;
+  }
   QByteArray output;
   try {
     const std::string text = ReadAll(std::cin);

@@ -23,10 +23,10 @@ QString ValuateProgram() {
   return QStringLiteral(VALUATE_PROGRAM);
 }
 
-ProcessRun RunValuate(const QByteArray& input) {
+ProcessRun RunValuate(const QByteArray& input, const QStringList& arguments = {}) {
   ProcessRun run;
   QProcess process;
-  process.start(ValuateProgram(), {});
+  process.start(ValuateProgram(), arguments);
   EXPECT_TRUE(process.waitForStarted(10000)) << "valuate did not start";
   process.write(input);
   process.closeWriteChannel();
@@ -290,6 +290,37 @@ TEST(Valuate, BadInputIsRefusedWithOneLineAndStatusTwo) {
     EXPECT_TRUE(run.out.isEmpty()) << c.what;
     EXPECT_EQ(run.err.count('\n'), 1) << c.what << ": " << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(c.named)) << c.what << ": " << run.err.toStdString();
+  }
+}
+
+// The manual page is made from --help at build time: it must answer without
+// waiting for a document, and every other argument is a usage error.
+TEST(Valuate, ArgumentsAreHelpVersionOrAUsageError) {
+  const QByteArray document = R"({"object": {"MOUNT_KOEFF": 1}})";
+  const struct {
+    QStringList arguments;
+    int status;
+    const char* out;
+    const char* err;
+  } cases[] = {
+      {{"--help"}, 0, "--version", ""},
+      {{"--version"}, 0, "2.0.2.0", ""},
+      {{"--verbose"}, 2, "", "--verbose"},
+      {{"object.json"}, 2, "", "object.json"},
+  };
+  for (const auto& c : cases) {
+    const ProcessRun run = RunValuate(document, c.arguments);
+    const std::string what = c.arguments.join(' ').toStdString();
+    EXPECT_EQ(run.exit_code, c.status) << what;
+    EXPECT_TRUE(run.out.contains(c.out)) << what << ": " << run.out.toStdString();
+    EXPECT_FALSE(run.out.contains("INVENT_PRICE_ALL")) << what << ": the document was valued";
+    if (c.status == 0) {
+      EXPECT_TRUE(run.err.isEmpty()) << what;
+    } else {
+      EXPECT_TRUE(run.out.isEmpty()) << what;
+      EXPECT_EQ(run.err.count('\n'), 1) << what;
+      EXPECT_TRUE(run.err.contains(c.err)) << what;
+    }
   }
 }
 
