@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QTableView>
 
+#include <algorithm>
+
 namespace dataset::ui {
 
 GridBinder::GridBinder(QTableView* view, Dataset* dataset, const QList<DatasetModel::Column>& columns, bool selectRows)
@@ -70,8 +72,24 @@ void GridBinder::setErrorHandler(ErrorHandler handler)
 
 void GridBinder::applyWidths()
 {
-    for (int c = 0; c < model_->columnCount(); ++c)
-        if (const int w = model_->widthOf(c); w > 0) view_->setColumnWidth(c, w);
+    // A caption longer than its column wraps onto a second line instead of
+    // being cut; a column is never narrower than the longest word of its caption.
+    QHeaderView* header = view_->horizontalHeader();
+    header->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter) | Qt::Alignment(Qt::TextWordWrap));
+    QFont bold = header->font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    bool wraps = false;
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        int longestWord = 0;
+        const QString caption = model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        for (const QString& word : caption.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            longestWord = std::max(longestWord, metrics.horizontalAdvance(word) + 12);
+        if (const int w = model_->widthOf(c); w > 0) view_->setColumnWidth(c, std::max(w, longestWord));
+        wraps = wraps || metrics.horizontalAdvance(caption) + 12 > view_->columnWidth(c);
+    }
+    // Room for the second line of a wrapped caption.
+    if (wraps) header->setMinimumHeight(2 * metrics.lineSpacing() + 8);
 }
 
 } // namespace dataset::ui
