@@ -77,8 +77,12 @@ const Band* DesignerModel::selectedBand() const { return const_cast<DesignerMode
 
 const ReportObject* DesignerModel::selectedObject() const { return const_cast<DesignerModel*>(this)->object(selection_); }
 
-void DesignerModel::remember()
+void DesignerModel::remember(bool typing)
 {
+    const bool sameTyping = typing && typingIn_ == selection_ && selection_.isObject() && !undo_.empty();
+    typingIn_ = typing ? selection_ : Selection{};
+    modified_ = true;
+    if (sameTyping) return;
     undo_.push_back({t_, selection_});
     if (undo_.size() > undoDepth) undo_.erase(undo_.begin());
     modified_ = true;
@@ -88,6 +92,7 @@ void DesignerModel::beginChange() { remember(); }
 
 void DesignerModel::undo()
 {
+    typingIn_ = {};
     if (undo_.empty()) return;
     t_ = std::move(undo_.back().t);
     selection_ = undo_.back().selection;
@@ -187,11 +192,11 @@ void DesignerModel::resizeSelected(double dw, double dh)
     resizeSelectedUntracked(dw, dh);
 }
 
-void DesignerModel::setObject(const ReportObject& changed)
+void DesignerModel::setObject(const ReportObject& changed, bool typing)
 {
     ReportObject* o = object(selection_);
     if (!o || *o == changed) return;
-    remember();
+    remember(typing);
     *object(selection_) = changed;
 }
 

@@ -54,7 +54,9 @@ public:
     void deleteSelected();
     void moveSelected(double dx, double dy);     // an object on its band; a band down or up the list (dy)
     void resizeSelected(double dw, double dh);   // an object's size, or a band's height
-    void setObject(const ReportObject& object);  // replaces the selected object
+    // Replaces the selected object. Typing is one change: successive edits
+    // with `typing` of the same object make a single undo step.
+    void setObject(const ReportObject& object, bool typing = false);
     void setBand(const Band& band);              // replaces the selected band's settings, keeps its objects
     void setPage(const PageSetup& page);
     // Drags in progress call begin once and then the *Untracked forms, so that
@@ -71,7 +73,7 @@ private:
         Template t;
         Selection selection;
     };
-    void remember();
+    void remember(bool typing = false);
     static double snap(double mm);
     Band* band(int index);
     ReportObject* object(const Selection& s);
@@ -80,6 +82,7 @@ private:
     Selection selection_;
     std::vector<Snapshot> undo_;
     bool modified_ = false;
+    Selection typingIn_; // the object the last typed change went to
 };
 
 } // namespace report

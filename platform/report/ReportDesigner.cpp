@@ -267,7 +267,7 @@ QWidget* ReportDesigner::buildProperties()
     // Every edit goes to the model at once, as one undo step.
     auto onObject = [this] { objectEdited(); };
     auto onBand = [this] { bandEdited(); };
-    connect(text_, &QPlainTextEdit::textChanged, this, onObject);
+    connect(text_, &QPlainTextEdit::textChanged, this, [this] { objectEdited(true); });
     connect(fontFamily_, &QFontComboBox::currentFontChanged, this, onObject);
     for (auto* box : {fontSize_, frameWidth_, x_, y_, width_, height_})
         connect(box, &QDoubleSpinBox::valueChanged, this, onObject);
@@ -342,7 +342,7 @@ void ReportDesigner::showSelection()
     loading_ = false;
 }
 
-void ReportDesigner::objectEdited()
+void ReportDesigner::objectEdited(bool typing)
 {
     const ReportObject* current = model_.selectedObject();
     if (loading_ || !current) return;
@@ -366,7 +366,7 @@ void ReportDesigner::objectEdited()
     o.y = y_->value();
     o.width = width_->value();
     o.height = height_->value();
-    model_.setObject(o);
+    model_.setObject(o, typing);
     modelChanged();
 }
 

@@ -39,7 +39,7 @@ private:
     QWidget* buildProperties();
     void fillFieldList();
     void showSelection();
-    void objectEdited();
+    void objectEdited(bool typing = false);
     void bandEdited();
     void modelChanged();
 

@@ -256,12 +256,13 @@ def house_act(folder):
                  ("Гаряче водопостачання", "M_WATER_SUPPLY_HOT"), ("Каналізація міська", "M_SEWERAGE_CITY"),
                  ("Каналізація місцева", "M_SEWERAGE_INT"), ("Газопостачання", "M_GAS"),
                  ("Вентиляція", "M_VENTILATION"), ("Телефон", "M_TELEPHONE")]
+    # Two columns of equipment: a label over A:C and its value in D; a label over E:H and its value in I.
     for i, (label, field) in enumerate(equipment):
-        r = row + 1 + i // 4
-        c = 1 + (i % 4) * 3
-        f.merge(r, c, c + 1, label, size=10)
-        f.single("IBQuery_DESC_House", field, r, c + 2, c + 2, "", size=10, align="center", border=BOX)
-    row += 3
+        r = row + 1 + i // 2
+        label_cols, value_col = ((1, 3), 4) if i % 2 == 0 else ((5, 8), 9)
+        f.merge(r, label_cols[0], label_cols[1], label, size=10, border=BOX)
+        f.single("IBQuery_DESC_House", field, r, value_col, value_col, "", size=10, align="center", border=BOX)
+    row += 5
     f.merge(row, 1, 3, "Клас будинку:", bold=True)
     f.single("IBQuery_DESC_House", "M_CLASS_OBJECT", row, 4, 6, "", border=UNDERLINE)
     row += 2
@@ -470,7 +471,7 @@ def characteristic(folder):
                                               text("M_FLOOR"), text("M_STEPS"), text("M_ELECRTIC"),
                                               text("M_WATER_SUPPLY"), text("M_SEWERAGE"), text("M_GAS"),
                                               text("M_HEATING"), num("REBUILD_PRICE"), num("WEAR_PERCENTAGE", WHOLE),
-                                              num("INVENT_PRICE")])
+                                              num("INVENT_PRICE")], height=40)
     total = row + 2
     f.merge(total, 1, 17, "Разом по об'єкту:", bold=True, align="right", border=BOX)
     f.single("IBQuery_OBJ", "REBUILD_PRICE_ALL", total, 18, 18, None, bold=True, align="right", border=BOX, fmt=MONEY)

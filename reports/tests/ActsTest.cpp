@@ -383,6 +383,23 @@ TEST_F(ActsTest, EveryActOpensInASpreadsheetProgram)
     p.start();
     ASSERT_TRUE(p.waitForFinished(240000)) << "LibreOffice did not finish";
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    // The values LibreOffice reads from the summary act (a reader may mend a damaged file silently).
+    QProcess csv;
+    csv.start(soffice, QStringList{QStringLiteral("-env:UserInstallation=file://") + pdfs.filePath(QStringLiteral("profile")),
+                                   QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                                   QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"), QStringLiteral("--outdir"),
+                                   pdfs.path(), files[1]});
+    ASSERT_TRUE(csv.waitForFinished(120000));
+    QFile text(QDir(pdfs.path()).filePath(QFileInfo(files[1]).completeBaseName() + QStringLiteral(".csv")));
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    const QString read = QString::fromUtf8(text.readAll());
+    double total = 0;
+    for (const auto& l : testing::kReportLetters)
+        total += l.rebuildPrice;
+    EXPECT_TRUE(read.contains(QStringLiteral("Броварське бюро технічної інвентаризації")));
+    EXPECT_TRUE(read.contains(MoneyToWords(roundToHryvnias(total)))) << read.toStdString();
+    EXPECT_TRUE(read.contains(QStringLiteral("Житловий будинок")));
+
     const QString keep = qEnvironmentVariable("TX_KEEP_ACTS");
     for (const QString& file : files) {
         const QFileInfo pdf(QDir(pdfs.path()).filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".pdf")));

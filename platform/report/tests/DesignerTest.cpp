@@ -66,6 +66,25 @@ TEST(DesignerModel, EditsStayInsideTheirBandAndUndoStepByStep)
     EXPECT_FALSE(m.canUndo());
 }
 
+TEST(DesignerModel, TypingIntoOneTextIsOneUndoStep)
+{
+    DesignerModel m(twoBands());
+    m.select({0, 0});
+    ReportObject o = *m.selectedObject();
+    for (const char* typed : {"А", "Ак", "Акт №"}) {
+        o.text = QString::fromUtf8(typed);
+        m.setObject(o, true);
+    }
+    o.font.bold = true;
+    m.setObject(o); // another kind of change is its own step
+    m.undo();
+    EXPECT_EQ(m.selectedObject()->text, QStringLiteral("Акт №"));
+    EXPECT_FALSE(m.selectedObject()->font.bold);
+    m.undo();
+    EXPECT_EQ(m.report(), twoBands());
+    EXPECT_FALSE(m.canUndo());
+}
+
 TEST(DesignerModel, AddsAndDeletesBandsAndObjects)
 {
     DesignerModel m(twoBands());

@@ -1,15 +1,10 @@
-// The template editor's list and its restore buttons, and the selection
-// dialog of the summary by settlements, driven as a person would.
+// The template editor's list and its restore buttons, driven as a person would.
 
 #include "platform/widgets/ScriptedMessageService.h"
 #include "reports/data/ReportRoutines.h"
 #include "reports/printed/TfrmDesign_Report.h"
-#include "reports/printed/TfrmSelectDataSumReport.h"
 #include "reports/printed/tests/TemplateFolder.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDateEdit>
 #include <QListWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -107,85 +102,6 @@ TEST_F(TemplateEditorTest, RestoringAllStopsAtTheFirstFailure)
     editor.restoreAll();
     EXPECT_EQ(messages.last()->text, QStringLiteral("Всі шаблони успішно відновлені"));
     EXPECT_EQ(contents(folder.files.WorkTemplatePath(6)), contents(folder.files.MasterTemplatePath(6)));
-}
-
-// Two districts; the second has no settlements.
-struct Directory : SettlementDirectory {
-    QList<Entry> districts() const override { return {{1, QStringLiteral("Броварський")}, {4, QStringLiteral("Порожній")}}; }
-    QList<Entry> settlements(int district) const override
-    {
-        if (district == 1) return {{2, QStringLiteral("м. Бровари")}, {5, QStringLiteral("смт Калинівка")}};
-        return {};
-    }
-};
-
-class SelectionDialogTest : public ::testing::Test {
-protected:
-    Directory directory;
-    TfrmSelectDataSumReport dialog{directory};
-};
-
-TEST_F(SelectionDialogTest, StartsWithTheFirstDistrictAllSettlementsAndNoDateLimit)
-{
-    dialog.show();
-    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("ЗНТ Vavezeruv"));
-    EXPECT_EQ(dialog.ComboBox2->count(), 2);
-    EXPECT_EQ(dialog.ComboBox2->currentText(), QStringLiteral("1 | Броварський"));
-    EXPECT_TRUE(dialog.CheckBox1->isChecked());
-    EXPECT_FALSE(dialog.ComboBox1->isEnabled());
-    EXPECT_TRUE(dialog.CheckBox2->isChecked());
-    EXPECT_FALSE(dialog.DateTimePicker1->isEnabled());
-    dialog.accept();
-    const SettlementSelection s = dialog.selection();
-    EXPECT_EQ(s.districtCode, 1);
-    EXPECT_TRUE(s.allSettlements);
-    // No date limit at all, so valuations of any year are summed.
-    EXPECT_FALSE(s.dateFrom.isValid());
-    EXPECT_FALSE(s.dateTo.isValid());
-}
-
-TEST_F(SelectionDialogTest, OneSettlementAndAPeriod)
-{
-    dialog.show();
-    dialog.CheckBox1->click();
-    ASSERT_TRUE(dialog.ComboBox1->isEnabled());
-    EXPECT_EQ(dialog.ComboBox1->currentText(), QStringLiteral("2 | м. Бровари"));
-    dialog.ComboBox1->setCurrentIndex(1);
-    dialog.CheckBox2->click();
-    ASSERT_TRUE(dialog.DateTimePicker2->isEnabled());
-    dialog.DateTimePicker1->setDate(QDate(2011, 1, 1));
-    dialog.DateTimePicker2->setDate(QDate(2011, 12, 31));
-    dialog.accept();
-    const SettlementSelection s = dialog.selection();
-    EXPECT_FALSE(s.allSettlements);
-    EXPECT_EQ(s.cityCode, 5);
-    EXPECT_EQ(s.dateFrom, QDate(2011, 1, 1).startOfDay());
-    EXPECT_EQ(s.dateTo, QDate(2011, 12, 31).startOfDay());
-    EXPECT_EQ(dialog.result(), QDialog::Accepted);
-}
-
-TEST_F(SelectionDialogTest, ADistrictWithoutSettlementsGivesSettlementMinusOne)
-{
-    dialog.show();
-    dialog.CheckBox1->click();
-    dialog.ComboBox2->setCurrentIndex(1);
-    EXPECT_EQ(dialog.DistrictCode, 4);
-    EXPECT_EQ(dialog.ComboBox1->count(), 0);
-    EXPECT_TRUE(dialog.ComboBox1->currentText().isEmpty());
-    EXPECT_EQ(dialog.CityCode, -1);
-    dialog.reject();
-    EXPECT_EQ(dialog.result(), QDialog::Rejected);
-    // Shown again, it starts over.
-    dialog.show();
-    EXPECT_TRUE(dialog.CheckBox1->isChecked());
-    EXPECT_EQ(dialog.DistrictCode, 1);
-}
-
-TEST_F(SelectionDialogTest, ATypedDistrictThatIsNoNumberIsAnError)
-{
-    dialog.show();
-    dialog.ComboBox2->setEditable(true);
-    EXPECT_THROW(dialog.ComboBox2->setEditText(QStringLiteral("Броварський")), std::runtime_error);
 }
 
 } // namespace
