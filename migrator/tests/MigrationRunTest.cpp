@@ -18,7 +18,6 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
-#include <QThread>
 
 namespace migrator::testing {
 namespace {
@@ -341,13 +340,15 @@ TEST_F(MigrationTest, KillDuringTheObjectsLeavesThePreviousDatabaseAndARerunSucc
     migrator.setArguments({QStringLiteral("--yes")});
     migrator.start();
     ASSERT_TRUE(migrator.waitForStarted());
+    // The console view reports every hundred objects: the first report means
+    // objects are committed in the new file and two hundred are still to come.
+    const QByteArray firstHundred = texts::objectsProgress(100, 300).toLocal8Bit();
     QByteArray out;
-    while (!out.contains(texts::stage4.toLocal8Bit()) && migrator.state() == QProcess::Running) {
-        migrator.waitForReadyRead(100);
+    while (!out.contains(firstHundred) && migrator.state() == QProcess::Running) {
+        migrator.waitForReadyRead(20);
         out += migrator.readAllStandardOutput();
     }
     ASSERT_EQ(migrator.state(), QProcess::Running) << out.toStdString();
-    QThread::msleep(200);
     migrator.kill();
     migrator.waitForFinished();
     ASSERT_EQ(migrator.exitStatus(), QProcess::CrashExit) << "the run ended before it could be killed";
