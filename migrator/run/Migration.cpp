@@ -14,11 +14,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "valuation/rules/rounding.h"
+
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace migrator {
 namespace {
@@ -63,7 +61,7 @@ constexpr DirectoryTable kDirectoryTables[] = {
 
 int progressAfter(int position, int lastIndex)
 {
-    const double share = std::round(static_cast<double>(position) * 70.0 / lastIndex);
+    const double share = valuation::RoundHalfEven(static_cast<double>(position) * 70.0 / lastIndex);
     return 30 + static_cast<int>(std::min(70.0, share));
 }
 

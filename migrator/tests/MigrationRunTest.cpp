@@ -6,6 +6,8 @@
 
 #include "db/security/PasswordHash.h"
 #include "db/testing/TestDatabase.h"
+#include "platform/sys/SettingsStore.h"
+#include "tools/common/ToolSettings.h"
 #include "migrator/mapping/MigrationTexts.h"
 #include "valuation/rules/element_groups.h"
 #include "valuation/rules/letter_calculation.h"
@@ -13,9 +15,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
-#include <QThread>
 
 namespace migrator::testing {
 namespace {
@@ -338,13 +340,15 @@ TEST_F(MigrationTest, KillDuringTheObjectsLeavesThePreviousDatabaseAndARerunSucc
     migrator.setArguments({QStringLiteral("--yes")});
     migrator.start();
     ASSERT_TRUE(migrator.waitForStarted());
+    // The console view reports every hundred objects: the first report means
+    // objects are committed in the new file and two hundred are still to come.
+    const QByteArray firstHundred = texts::objectsProgress(100, 300).toLocal8Bit();
     QByteArray out;
-    while (!out.contains(texts::stage4.toLocal8Bit()) && migrator.state() == QProcess::Running) {
-        migrator.waitForReadyRead(100);
+    while (!out.contains(firstHundred) && migrator.state() == QProcess::Running) {
+        migrator.waitForReadyRead(20);
         out += migrator.readAllStandardOutput();
     }
     ASSERT_EQ(migrator.state(), QProcess::Running) << out.toStdString();
-    QThread::msleep(200);
     migrator.kill();
     migrator.waitForFinished();
     ASSERT_EQ(migrator.exitStatus(), QProcess::CrashExit) << "the run ended before it could be killed";
@@ -446,6 +450,86 @@ TEST_F(MigrationTest, WorkstationRecalculatesMigratedLettersToTheSameFigures)
         EXPECT_DOUBLE_EQ(*letter.INVENT_PRICE, r[20].toDouble()) << where.toStdString();
     }
     EXPECT_GT(withElements, 80);
+}
+
+} // namespace
+} // namespace migrator::testing
+
+namespace migrator::testing {
+namespace {
+
+// The work database as a bureau's server holds it: the tools' hold takes it
+// through the server (full shutdown), which a workstation's attachment refuses.
+class ServerMigrationTest : public MigrationTest {
+protected:
+    void SetUp() override
+    {
+        server_ = db::testing::ServerConfig::fromEnvironment();
+        if (!server_.available())
+            GTEST_SKIP() << "no Firebird server configured (TX_TEST_FB_SERVER)";
+        MigrationTest::SetUp();
+        sys::SettingsStore toolsKey{QString::fromLatin1(tools::kToolsKey)};
+        ASSERT_TRUE(toolsKey.open(sys::SettingsStore::Access::ReadWrite));
+        ASSERT_TRUE(toolsKey.writeString(QStringLiteral("Engine"), QStringLiteral("server")));
+        ASSERT_TRUE(toolsKey.writeString(QStringLiteral("ServerHost"), server_.host));
+        toolsKey.close();
+        previousUser_ = qgetenv("ISC_USER");
+        previousPassword_ = qgetenv("ISC_PASSWORD");
+        qputenv("ISC_USER", server_.user.toLocal8Bit());
+        qputenv("ISC_PASSWORD", server_.password.toLocal8Bit());
+        openToServer(folder());
+    }
+    void TearDown() override
+    {
+        if (!server_.available())
+            return;
+        qputenv("ISC_USER", previousUser_);
+        qputenv("ISC_PASSWORD", previousPassword_);
+        MigrationTest::TearDown();
+    }
+    // The server runs as its own user: the folders and files must be open to it.
+    static void openToServer(const QString& root)
+    {
+        QFile::setPermissions(root, QFileDevice::Permissions(0x7777));
+        QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            QFile::setPermissions(it.next(), QFileDevice::Permissions(0x7777));
+    }
+    fb::Attachment attachThroughServer(const QString& path)
+    {
+        fb::ConnectParams p;
+        p.database = server_.host + QLatin1Char(':') + path;
+        p.user = server_.user;
+        p.password = server_.password;
+        return fb::Attachment::attach(p);
+    }
+
+    db::testing::ServerConfig server_;
+    QByteArray previousUser_, previousPassword_;
+};
+
+TEST_F(ServerMigrationTest, WorkstationOnTheWorkDatabaseStopsTheRunBeforeAnyCopy)
+{
+    older().addObject(plainObject(1));
+    markWorkDatabase();
+    fb::Attachment workstation = attachThroughServer(workPath());
+    EXPECT_FALSE(run());
+    EXPECT_TRUE(ui.stops.contains(texts::usersAttached)) << ui.stops.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(QDir(folder()).filePath(QStringLiteral("work/zov_data.bkp"))));
+    workstation.detach();
+    EXPECT_TRUE(previousWorkDatabaseInPlace());
+}
+
+TEST_F(ServerMigrationTest, MigratedDatabaseIsServedWhenTheRunEnds)
+{
+    generate(10, 9);
+    older_->close();
+    openToServer(folder());
+    ASSERT_TRUE(run()) << ui.stops.join(QLatin1Char('|')).toStdString();
+    fb::Attachment user = attachThroughServer(workPath());
+    fb::ScopedTransaction tr(user);
+    EXPECT_EQ(fb::selectValue(tr, QStringLiteral("select count(*) from OBJ")).toInt(), 10);
+    EXPECT_FALSE(QFileInfo::exists(tools::DatabaseHold::markerPath(workPath())));
 }
 
 } // namespace
