@@ -213,6 +213,12 @@ void TDialogSetupConnection::onNewDatabase()
         if (!widgets::messages().confirmed(kZntCaption, question, widgets::Choices::YesNo))
             return;
     } else {
+        // A broken installation is told before anybody types an administrator.
+        if (!QFileInfo(place.emptyDatabase).isFile()) {
+            widgets::messages().stop(kZntCaption,
+                newDatabaseFailureText(place, {NewDatabaseResult::NoEmptyDatabase, {}}));
+            return;
+        }
         const std::optional<FirstAdministrator> admin = askAdministrator_(place.target);
         if (!admin)
             return;

@@ -224,7 +224,7 @@ TEST_F(FirstStartDialogTest, GivingUpOrAFailureKeepsTheDialogOpenAndWritesNothin
         d.findChild<QPushButton*>("CancelBtn")->click();
     });
     EXPECT_EQ(widgets::execDialog(dialog), QDialog::Rejected);
-    EXPECT_EQ(askedFor.size(), 2);
+    EXPECT_EQ(askedFor.size(), 1) << "nobody is asked for an administrator of a database that cannot be made";
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_TRUE(messages.shown()[0].text.contains(QStringLiteral("Не знайдено порожню базу даних")));
     EXPECT_FALSE(QFileInfo::exists(place().target));
