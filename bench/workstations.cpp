@@ -8,7 +8,7 @@
 // and starts N worker processes. Each worker signs in with its own login and
 // runs the program's own data modules: it picks a random object of the set,
 // asks the list whether it may take it, opens it for editing (the lock),
-// changes a letter, saves, closes, and starts again. At random moments the
+// changes a letter's wear, saves, closes, and starts again. At random moments the
 // driver kills a worker outright (SIGKILL: no clean exit, its lock and
 // session left behind) and starts another in its place.
 //
@@ -17,9 +17,9 @@
 //   driver's logs every change of OBJ's lock in the transaction that makes
 //   it, and a lock may pass from one session to another only after the
 //   first was killed;
-// - no applied change was lost: each save records the letter's new volume
-//   in the same unit of work as the save, and the volume stored at the end
-//   is the one the last recorded save wrote;
+// - no applied change was lost: each save records the letter's new
+//   inventory value in the same unit of work as the save, and the value
+//   stored at the end is the one the last recorded save wrote;
 // - every stored letter's figures fit its stored inputs: each letter is
 //   recalculated by the data module and compared with what is stored.
 // It exits non-zero on any violation.
@@ -206,20 +206,24 @@ int runWorker(const Options& o)
         dataset::Dataset& letters = obj.Obj_Main_DSet;
         const QString letter = kLetters[static_cast<int>(random() % kLetters.size())];
         if (letters.locate(QStringLiteral("OBJ_SUB_CODE"), letter)) {
-            const double volume = 150.0 + static_cast<double>(random() % 30000) / 100.0;
+            // The letter's wear goes to every element row of the letter and
+            // moves the letter's and the object's figures: a save touches
+            // all three levels.
+            const double wear = 5.0 + static_cast<double>(random() % 130) / 2.0;
             try {
                 letters.edit();
-                letters.field(QStringLiteral("VOLUME")).setValue(volume);
+                letters.field(QStringLiteral("WEAR_PERCENTAGE")).setValue(wear);
                 letters.post();
+                const double invent = letters.value(QStringLiteral("INVENT_PRICE")).toDouble();
                 // The save and its record in one unit: the record commits
                 // exactly when the save does.
                 const int stopsBeforeSave = messages.stops;
                 dataset::UnitOfWork outer(znt.transaction());
-                outer.execute(QStringLiteral("insert into BENCH_SAVES (SAVE_NO, ID_OBJ, OBJ_SUB_CODE, VOLUME, SESSION_ID) "
+                outer.execute(QStringLiteral("insert into BENCH_SAVES (SAVE_NO, ID_OBJ, OBJ_SUB_CODE, INVENT_PRICE, SESSION_ID) "
                                              "values (gen_id(BENCH_SAVE_SEQ, 1), :ID, :L, :V, :S)"),
                               {{QStringLiteral("ID"), id},
                                {QStringLiteral("L"), letter},
-                               {QStringLiteral("V"), volume},
+                               {QStringLiteral("V"), invent},
                                {QStringLiteral("S"), session}});
                 // Now and then the holder works a while before saving.
                 if (random() % 4 == 0) QThread::msleep(random() % 300);
@@ -292,7 +296,7 @@ void prepareDatabase(fb::Attachment& admin, int objects, const QString& adminUse
                                 "OLD_FLAG integer, OLD_SESSION bigint, NEW_FLAG integer, NEW_SESSION bigint, "
                                 "BY_SESSION bigint, AT_TIME timestamp)"));
         exec(tr, QStringLiteral("create table BENCH_SAVES (SAVE_NO bigint not null primary key, ID_OBJ double precision, "
-                                "OBJ_SUB_CODE varchar(30), VOLUME double precision, SESSION_ID bigint)"));
+                                "OBJ_SUB_CODE varchar(30), INVENT_PRICE double precision, SESSION_ID bigint)"));
         exec(tr, QStringLiteral("create trigger BENCH_OBJ_LOCK_AU for OBJ active after update position 90 as begin "
                                 "if (old.USAGE_FLAG is distinct from new.USAGE_FLAG or old.LOCK_SESSION is distinct from "
                                 "new.LOCK_SESSION) then insert into BENCH_LOCK_LOG values (gen_id(BENCH_LOCK_SEQ, 1), "
@@ -466,7 +470,7 @@ QStringList lostUpdates(fb::Attachment& admin, int& checked)
     QStringList problems;
     fb::ScopedTransaction tr(admin);
     const auto rows = fb::selectRows(
-        tr, QStringLiteral("select s.ID_OBJ, s.OBJ_SUB_CODE, s.VOLUME, o.VOLUME from BENCH_SAVES s "
+        tr, QStringLiteral("select s.ID_OBJ, s.OBJ_SUB_CODE, s.INVENT_PRICE, o.INVENT_PRICE from BENCH_SAVES s "
                            "join OBJECTS o on o.ID_OBJ = s.ID_OBJ and o.OBJ_SUB_CODE = s.OBJ_SUB_CODE "
                            "where s.SAVE_NO = (select max(l.SAVE_NO) from BENCH_SAVES l where l.ID_OBJ = s.ID_OBJ "
                            "and l.OBJ_SUB_CODE = s.OBJ_SUB_CODE)"));

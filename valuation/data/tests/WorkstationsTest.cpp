@@ -201,15 +201,15 @@ TEST_F(WorkstationsTest, ASilentHoldersLockFreesAfterTheTimeoutAndItsCloseLeaves
     EXPECT_EQ(lockSession(), b->znt.sessions().id());
 
     // A comes back: its save is refused and its close leaves B's lock alone.
-    const double volume = stored(QStringLiteral("select VOLUME from OBJECTS where ID_OBJ = 100 and OBJ_SUB_CODE = 'А'")).toDouble();
+    const int floors = stored(QStringLiteral("select FLOORS_FACT from OBJECTS where ID_OBJ = 100 and OBJ_SUB_CODE = 'А'")).toInt();
     ASSERT_TRUE(a->znt.touchSession());
     a->obj->Obj_Main_DSet.edit();
-    a->obj->Obj_Main_DSet.field(QStringLiteral("VOLUME")).setValue(volume + 10);
+    a->obj->Obj_Main_DSet.field(QStringLiteral("FLOORS_FACT")).setValue(floors + 2);
     a->obj->Obj_Main_DSet.post();
     EXPECT_TRUE(a->obj->SaveObjectChanges());
     EXPECT_EQ(stops(), QStringList{valuation::lockLostText(kObject)});
     EXPECT_TRUE(a->obj->hasPendingChanges());
-    EXPECT_EQ(stored(QStringLiteral("select VOLUME from OBJECTS where ID_OBJ = 100 and OBJ_SUB_CODE = 'А'")).toDouble(), volume);
+    EXPECT_EQ(stored(QStringLiteral("select FLOORS_FACT from OBJECTS where ID_OBJ = 100 and OBJ_SUB_CODE = 'А'")).toInt(), floors);
     a->obj->CancelObjectChanges();
     a->obj->CloseEditObj();
     EXPECT_EQ(stored(QStringLiteral("select USAGE_FLAG from OBJ where ID_OBJ = 100")).toInt(), 1);
@@ -276,7 +276,7 @@ TEST_F(WorkstationsTest, ARefusedSaveLeavesNoElementRowWritten)
         ASSERT_EQ(stops().size(), 1);
         EXPECT_EQ(stored(elementWear).toDouble(), wearBefore) << "no element row was written";
         EXPECT_TRUE(walls.hasPendingChanges());
-        EXPECT_TRUE(stored(QStringLiteral("select REESTR_CODE from OBJ where ID_OBJ = 100")).isNull());
+        EXPECT_EQ(stored(QStringLiteral("select REESTR_CODE from OBJ where ID_OBJ = 100")).toString(), QStringLiteral("Р-1"));
         a->obj->CancelObjectChanges();
         a->obj->CloseEditObj();
     }
@@ -335,7 +335,7 @@ TEST_F(WorkstationsTest, TheAdministratorReleasesALiveLock)
     a->obj->Obj_Base_DSet.post();
     EXPECT_TRUE(a->obj->SaveObjectChanges());
     EXPECT_EQ(stops(), QStringList{valuation::lockLostText(kObject)});
-    EXPECT_TRUE(stored(QStringLiteral("select REESTR_CODE from OBJ where ID_OBJ = 100")).isNull());
+    EXPECT_EQ(stored(QStringLiteral("select REESTR_CODE from OBJ where ID_OBJ = 100")).toString(), QStringLiteral("Р-1"));
     a->obj->CancelObjectChanges();
 }
 
