@@ -26,8 +26,9 @@
 //
 // The server's administrator credentials come from TX_TEST_FB_USER and
 // TX_TEST_FB_PASSWORD (scripts/fb-server env), else ISC_USER and
-// ISC_PASSWORD. Workers use a session timeout of WORKSTATIONS_TIMEOUT seconds
-// (8 by default) so that a killed worker's lock frees within the run.
+// ISC_PASSWORD. Workers run with a session timeout of 8 seconds (instead of
+// the workstations' two minutes) so that a killed worker's lock frees within
+// the run.
 
 #include "db/connection/DataZnt.h"
 #include "platform/dataset/UnitOfWork.h"
@@ -139,7 +140,9 @@ public:
 
 // ------------------------------------------------------------------ worker
 
-volatile std::sig_atomic_t stopRequested = 0;
+// The driver asks a worker to end by creating its stop file (a signal would
+// interrupt the client library in the middle of a call).
+bool stopRequested(const QString& statsFile) { return QFile::exists(statsFile + QStringLiteral(".stop")); }
 
 struct WorkerCounts {
     int operations = 0, takes = 0, refusals = 0, saves = 0, refusedSaves = 0;
@@ -159,7 +162,6 @@ void writeStats(const QString& file, qint64 session, const WorkerCounts& c)
 
 int runWorker(const Options& o)
 {
-    std::signal(SIGTERM, [](int) { stopRequested = 1; });
     CountingMessages messages;
     widgets::ScopedMessageService installed{messages};
 
@@ -185,7 +187,7 @@ int runWorker(const Options& o)
     WorkerCounts counts;
     const qint64 session = znt.sessions().id();
     writeStats(o.statsFile, session, counts);
-    while (!stopRequested) {
+    while (!stopRequested(o.statsFile)) {
         znt.touchSession();
         ++counts.operations;
         const double id = kFirstObject + static_cast<int>(random() % static_cast<unsigned>(o.objects));
@@ -194,12 +196,14 @@ int runWorker(const Options& o)
         if (!obj.list.positionOn(id) || !obj.ObjectIsFree()) {
             ++counts.refusals;
             writeStats(o.statsFile, session, counts);
+            QThread::msleep(20 + random() % 80); // an appraiser tries another object a moment later
             continue;
         }
         obj.LastActiveViewObject = id;
         if (!obj.OpenObjectForEdit()) {
             if (messages.stops > stopsBefore && messages.last == app::kLockedByOther) ++counts.refusals;
             writeStats(o.statsFile, session, counts);
+            QThread::msleep(20 + random() % 80);
             continue;
         }
         ++counts.takes;
@@ -569,7 +573,10 @@ int runDriver(const Options& o)
     }
 
     // A clean end for the rest.
-    for (std::size_t i = 0; i < stations.size(); ++i) kill(stations[i].pid, SIGTERM);
+    for (std::size_t i = 0; i < stations.size(); ++i) {
+        QFile stop(statsPath(statsDir, static_cast<int>(i), stations[i].generation) + QStringLiteral(".stop"));
+        stop.open(QIODevice::WriteOnly);
+    }
     for (std::size_t i = 0; i < stations.size(); ++i) {
         int status = 0;
         waitpid(stations[i].pid, &status, 0);
@@ -578,6 +585,8 @@ int runDriver(const Options& o)
         collect(statsPath(statsDir, static_cast<int>(i), stations[i].generation), totals);
     }
 
+    // The last killed worker's lock frees once its session is gone.
+    QThread::msleep(static_cast<unsigned long>(o.timeout + 1) * 1000);
     const QStringList lockProblems = lockViolations(admin, totals);
     int savesChecked = 0;
     const QStringList lost = lostUpdates(admin, savesChecked);

@@ -4,6 +4,7 @@
 #include "app/shell/ErrorTranslator.h"
 #include "db/connection/DataZnt.h"
 #include "platform/dataset/Dataset.h"
+#include "platform/dataset/UnitOfWork.h"
 #include "platform/widgets/MessageService.h"
 #include "valuation/data/DataObj.h"
 
