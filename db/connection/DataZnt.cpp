@@ -47,7 +47,15 @@ fb::ConnectParams Tdata_znt_form::connectionParams(const sys::ConnectionSettings
 
 void Tdata_znt_form::openSession()
 {
-    sessions_.open(attachment_, WorkSessions::workstationName(), settings_.SessionTimeoutSeconds);
+    try {
+        sessions_.open(attachment_, WorkSessions::workstationName(), settings_.SessionTimeoutSeconds);
+    } catch (const fb::Error& e) {
+        // A database of an older version has no session table: it is opened
+        // (to report its version, say) and others are counted as before.
+        if (e.hasCode(fb::code::noTable))
+            return;
+        throw;
+    }
     sessionTimer_.start(std::max(1, sessions_.timeoutSeconds() * 1000 / 4));
 }
 
@@ -218,6 +226,8 @@ int Tdata_znt_form::OtherAttachmentsCount()
     if (!isConnected())
         return 0;
     try {
+        if (!sessions_.isOpen())
+            return static_cast<int>(attachment_.attachedUserNames().size()) - 1;
         return sessions_.othersAlive();
     } catch (const fb::Error&) {
         // Unknown counts as "others at work": locks stay honoured.

@@ -520,8 +520,9 @@ bool Tdata_obj_form::OpenObjectForEdit()
     // The lock first, so that what is read next is what nobody else changes.
     try {
         if (!znt_.objectLock().take(id, znt_.CurrentExecutorCode, list.yieldingSessionFor(id))) {
-            // Another workstation took it since the list was read.
-            widgets::messages().stop(db::kZntCaption, app::kLockedByOther);
+            // Gone, or another workstation took it since the list was read.
+            const bool exists = znt_.objectLock().read(id).exists;
+            widgets::messages().stop(db::kZntCaption, exists ? app::kLockedByOther : kOpenObjectError);
             return false;
         }
     } catch (const std::exception& e) {
