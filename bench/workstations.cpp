@@ -334,8 +334,8 @@ struct LetterFigures {
 // Opens every shared object in a data module signed in as the administrator
 // and recalculates each letter: `store` true saves the figures (the
 // starting point), false compares them with what is stored.
-int recalculateObjects(const QString& database, const QString& user, const QString& password, int objects, bool store,
-                       QStringList& problems)
+int recalculateObjects(const QString& database, const QString& user, const QString& password, int objects, int timeout,
+                       bool store, QStringList& problems)
 {
     CountingMessages messages;
     widgets::ScopedMessageService installed{messages};
@@ -345,6 +345,7 @@ int recalculateObjects(const QString& database, const QString& user, const QStri
     znt.settings().PathToBase = database.mid(colon + 1);
     znt.settings().UserName = user;
     znt.settings().Password = password;
+    znt.settings().SessionTimeoutSeconds = timeout; // as the workers count it
     if (!znt.Connect()) {
         problems << QStringLiteral("cannot connect as the administrator");
         return 0;
@@ -507,7 +508,7 @@ int runDriver(const Options& o)
     prepareDatabase(admin, objects, adminUser);
 
     QStringList problems;
-    recalculateObjects(o.database, adminUser, adminPassword, objects, true, problems);
+    recalculateObjects(o.database, adminUser, adminPassword, objects, o.timeout, true, problems);
     if (!problems.isEmpty()) {
         for (const QString& p : problems) std::fprintf(stderr, "%s\n", qPrintable(p));
         return 1;
@@ -591,7 +592,7 @@ int runDriver(const Options& o)
     int savesChecked = 0;
     const QStringList lost = lostUpdates(admin, savesChecked);
     QStringList figures;
-    const int letters = recalculateObjects(o.database, adminUser, adminPassword, objects, false, figures);
+    const int letters = recalculateObjects(o.database, adminUser, adminPassword, objects, o.timeout, false, figures);
     problems << lockProblems << lost << figures;
 
     {
@@ -602,7 +603,7 @@ int runDriver(const Options& o)
         std::printf("workstations %d, seconds %d, shared objects %d\n", o.workstations, o.seconds, objects);
         std::printf("operations %d, takes %d, lock refusals %d, saves %d, refused saves %d\n", totals.counts.operations,
                     totals.counts.takes, totals.counts.refusals, totals.counts.saves, totals.counts.refusedSaves);
-        std::printf("kills %d, workers started %d, lock changes logged %d, locks taken over from killed sessions %d\n",
+        std::printf("kills %d, workers started %d, lock changes logged %d, locks passed from one session to another %d\n",
                     totals.kills, totals.starts, transitions, takeovers);
         std::printf("letters whose last save was checked %d, letters recalculated %d\n", savesChecked, letters);
         std::printf("violations %lld (two holders %lld, lost updates %lld, figures that do not fit %lld, other %lld)\n",
