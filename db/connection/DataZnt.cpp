@@ -28,6 +28,9 @@ Tdata_znt_form::~Tdata_znt_form()
         transaction_->rollback();
     } catch (...) {
     }
+    // A module that ends without Disconnect still leaves no session behind.
+    if (isConnected())
+        closeSession();
 }
 
 void Tdata_znt_form::SaveConnectionSettings()
