@@ -4,6 +4,7 @@
 #include "app/shell/ErrorTranslator.h"
 #include "db/connection/DataZnt.h"
 #include "platform/dataset/Dataset.h"
+#include "platform/dataset/UnitOfWork.h"
 #include "platform/fb/Error.h"
 #include "platform/widgets/MessageService.h"
 
@@ -25,21 +26,25 @@ void sendDirectoryChanges(dataset::Dataset& directory, db::Tdata_znt_form& znt, 
     if (!directory.hasPendingChanges())
         return;
     try {
-        directory.applyUpdates();
-        znt.commit();
+        {
+            dataset::UnitOfWork work(znt.transaction());
+            work.apply(directory);
+            work.commit();
+        }
         if (keepRowNumber)
             rereadKeepingRowNumber(directory);
         else
             directory.refresh();
     } catch (const fb::Error& e) {
-        // The database refused the change (another workstation took the code,
-        // say): tell the user and show what the database holds.
+        // The database refused the change (another workstation took the code
+        // or changed the row, say): tell the user and show what the database
+        // holds. The unit has already undone its writes.
         widgets::messages().stop(kDirectoryCaption, translatePostErrors ? app::translatePostError(e.message()) : e.message());
         directory.cancelUpdates();
         try {
-            znt.transaction().rollback();
             directory.refresh();
-        } catch (const std::exception&) {
+        } catch (const std::exception& reread) {
+            widgets::messages().stop(kDirectoryCaption, dataset::errorText(reread));
         }
     }
 }

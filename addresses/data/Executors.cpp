@@ -5,6 +5,7 @@
 #include "addresses/data/DirectoryConventions.h"
 #include "db/connection/DataZnt.h"
 #include "db/security/PasswordHash.h"
+#include "platform/dataset/UnitOfWork.h"
 #include "platform/fb/Statement.h"
 #include "platform/widgets/MessageService.h"
 
@@ -124,9 +125,10 @@ bool Tdata_module_address_obj_form::SignIn(const QString& name, const QString& p
             znt_.CurrentRights = static_cast<int>(row.asInt(QStringLiteral("RIGHTS_FLAG")));
             // A password an older database kept in clear is replaced by its hash.
             if (!row.isNull(QStringLiteral("PASSWORDS")) && !db::isPasswordHash(stored)) {
-                fb::execute(znt_.transaction(), QStringLiteral("update EXECUTORS set PASSWORDS = :P where CODE = :C"),
-                            {{QStringLiteral("P"), db::hashPassword(stored)}, {QStringLiteral("C"), znt_.CurrentExecutorCode}});
-                znt_.commit();
+                dataset::UnitOfWork work(znt_.transaction());
+                work.execute(QStringLiteral("update EXECUTORS set PASSWORDS = :P where CODE = :C"),
+                             {{QStringLiteral("P"), db::hashPassword(stored)}, {QStringLiteral("C"), znt_.CurrentExecutorCode}});
+                work.commit();
                 Users_Executors_DSet.refresh();
             }
             return true;

@@ -4,6 +4,7 @@
 #include "app/shell/ErrorTranslator.h"
 #include "db/connection/DataZnt.h"
 #include "platform/dataset/Dataset.h"
+#include "platform/dataset/UnitOfWork.h"
 #include "platform/widgets/MessageService.h"
 #include "valuation/data/DataObj.h"
 
@@ -53,8 +54,9 @@ void writeAddress(dataset::Dataset& object, db::Tdata_znt_form& znt, const addre
         object.setValue(QStringLiteral("STREET_NAME"), address.streetName);
         object.setValue(QStringLiteral("NUMBER"), address.number);
         object.post();
-        object.applyUpdates();
-        znt.commit();
+        dataset::UnitOfWork work(znt.transaction());
+        work.apply(object);
+        work.commit();
     } catch (...) {
         if (object.isEditing())
             object.cancel();
@@ -85,9 +87,8 @@ bool changeEditedObjectAddress(valuation::Tdata_obj_form& objects, addresses::TD
         owners->postLinks();
     if (znt.ChangesPending() || object.hasPendingChanges() || objects.Obj_Main_DSet.hasPendingChanges()) {
         // What "Прийняти зміни" does while the object is edited.
-        const bool saved = objects.SaveObjectChanges();
-        znt.commit();
-        if (!saved)
+        // A refused save is reported and leaves the changes pending.
+        if (!objects.SaveObjectChanges() || objects.hasPendingChanges())
             return false;
         znt.SetChangesPending(false);
     }

@@ -181,11 +181,15 @@ QWidget* ObjectBasePage::buildListGroup()
     listBinder_->setErrorHandler(addresses::ui::stopMessageHandler());
     listBinder_->model()->setReadOnly(true);
     // The executor, the checking person and the prices are painted grey.
-    listBinder_->model()->setCellStyle([](const dataset::RowView&, const dataset::Field& field, int role) -> QVariant {
+    listBinder_->model()->setCellStyle([](const dataset::RowView& row, const dataset::Field& field, int role) -> QVariant {
         static const QStringList grey{QStringLiteral("EXECUTOR_NAME"), QStringLiteral("SUPERVISERS_NAME"),
                                       QStringLiteral("REBUILD_PRICE_ALL"), QStringLiteral("INVENT_PRICE_ALL")};
         if (role == Qt::BackgroundRole && grey.contains(field.name()))
             return QColor(0xDC, 0xDC, 0xDC);
+        if (role == Qt::ToolTipRole && field.name() == QLatin1String("USAGE_FLAG")) {
+            const QString holder = lockHolderText(row);
+            return holder.isEmpty() ? QVariant() : QVariant(holder);
+        }
         return {};
     });
     listSource_ = new ObjectListSource(&objects_.Obj_View_Base_DSet, this);

@@ -2,6 +2,7 @@
 
 #include "app/shell/ErrorTranslator.h"
 #include "db/connection/DataZnt.h"
+#include "platform/dataset/UnitOfWork.h"
 #include "platform/fb/Statement.h"
 #include "platform/widgets/MessageService.h"
 
@@ -31,6 +32,23 @@ QString usageFlagText(const QVariant& flag)
         if (flag.toInt() == 1) return QStringLiteral("Корегується");
     }
     return QStringLiteral("Помилка");
+}
+
+QString lockHolderText(const dataset::RowView& row)
+{
+    if (row.value(QStringLiteral("USAGE_FLAG")).toInt() != 1)
+        return {};
+    QStringList parts;
+    const QString executor = row.value(QStringLiteral("EXECUTOR_NAME")).toString();
+    if (!executor.isEmpty())
+        parts << QStringLiteral("Виконавець: ") + executor;
+    const QString workstation = row.value(QStringLiteral("LOCK_WORKSTATION")).toString();
+    if (!workstation.isEmpty())
+        parts << QStringLiteral("робоча станція: ") + workstation;
+    const QDateTime since = row.value(QStringLiteral("LOCK_TAKEN")).toDateTime();
+    if (since.isValid())
+        parts << QStringLiteral("з ") + since.toString(QStringLiteral("dd.MM.yyyy hh:mm"));
+    return parts.join(QStringLiteral("; "));
 }
 
 ObjectList::ObjectList(db::Tdata_znt_form& znt, QObject* parent)
@@ -139,27 +157,26 @@ bool ObjectList::ObjectIsFree()
     if (!hasRows())
         return false;
     const double id = currentId();
-    const QVariant flag = fb::selectValue(znt_.transaction(), QStringLiteral("select USAGE_FLAG from OBJ where ID_OBJ = :TEST_ID"),
-                                          {{QStringLiteral("TEST_ID"), id}});
-    const int usage = flag.isValid() ? flag.toInt() : 1; // no row counts as locked
-    // A lock left behind while nobody else works is ignored.
-    if (usage == 0 || znt_.OtherAttachmentsCount() == 0)
+    yielding_ = {};
+    const db::LockState lock = znt_.objectLock().read(id);
+    // Free, this program's own, or left by a program that is gone: a lock
+    // counts only while its holder is at work.
+    if (lock.exists && !lock.heldByOther(znt_.sessions().id()))
+        return true;
+    if (!lock.exists && znt_.OtherAttachmentsCount() == 0)
         return true;
     LastActiveViewObject = id;
     openList(); // re-read: who holds the lock now
-    const int holder = Obj_View_Base_DSet.value(QStringLiteral("EXECUTER_CODE")).toInt();
-    if (holder == znt_.CurrentExecutorCode)
-        return widgets::messages().confirm(db::kZntCaption, kUnlockCondition, kUnlockDescription, kUnlockQuestion)
-            == widgets::Answer::Yes;
+    if (lock.exists && lock.executor == znt_.CurrentExecutorCode) {
+        // The executor's own lock from another workstation.
+        if (widgets::messages().confirm(db::kZntCaption, kUnlockCondition, kUnlockDescription, kUnlockQuestion)
+            != widgets::Answer::Yes)
+            return false;
+        yielding_ = {id, lock.session};
+        return true;
+    }
     widgets::messages().stop(db::kZntCaption, kLockedByOther);
     return false;
-}
-
-void ObjectList::writeLock(double id, int flag)
-{
-    fb::execute(znt_.transaction(), QStringLiteral("update OBJ set USAGE_FLAG = :N_FLAG where ID_OBJ = :I_OBJ"),
-                {{QStringLiteral("N_FLAG"), flag}, {QStringLiteral("I_OBJ"), id}});
-    znt_.commit();
 }
 
 void ObjectList::unlockCurrent()
@@ -171,14 +188,19 @@ void ObjectList::unlockCurrent()
         != widgets::Answer::Yes)
         return;
     const double id = currentId();
-    writeLock(id, 0);
+    try {
+        znt_.objectLock().forceRelease(id);
+    } catch (const std::exception& e) {
+        widgets::messages().stop(db::kZntCaption, translateApplicationError(dataset::errorText(e)));
+    }
     LastActiveViewObject = id;
     openList();
 }
 
 bool ObjectList::createObject(const NewObject& object)
 {
-    fb::execute(znt_.transaction(),
+    dataset::UnitOfWork work(znt_.transaction());
+    work.execute(
         QStringLiteral("insert into OBJ (ID_OBJ, REGION_CODE, DISTRICT_CODE, CITY_CODE, STREET_CODE, NUMBER, "
                        "MOUNT_KOEFF, SEISMICITY_OBJ, EXECUTER_CODE) values (:ID_OBJ, :REGION_CODE, :DISTRICT_CODE, "
                        ":CITY_CODE, :STREET_CODE, :NUMBER, :MOUNT_KOEFF, :SEISMICITY_OBJ, :EXECUTER_CODE)"),
@@ -191,7 +213,7 @@ bool ObjectList::createObject(const NewObject& object)
          {QStringLiteral("MOUNT_KOEFF"), object.mountKoeff},
          {QStringLiteral("SEISMICITY_OBJ"), 1},
          {QStringLiteral("EXECUTER_CODE"), object.executorCode}});
-    znt_.commit();
+    work.commit();
 
     LastActiveViewObject = object.id;
     openList(); // removes any filter the address search set
@@ -224,12 +246,15 @@ bool ObjectList::deleteCurrent()
         return false;
     try {
         // The database takes the object's letters, elements, analogs, notes
-        // and owner links with it.
-        fb::execute(znt_.transaction(), QStringLiteral("DELETE FROM OBJ WHERE (OBJ.ID_OBJ = :I_OBJ)"),
-                    {{QStringLiteral("I_OBJ"), id}});
-        znt_.commit();
+        // and owner links with it; a workstation that took the object since
+        // the question keeps it.
+        if (!znt_.objectLock().deleteIfFree(id, yieldingSessionFor(id))) {
+            widgets::messages().stop(db::kZntCaption, kLockedByOther);
+            LastActiveViewObject = id;
+            openList();
+            return false;
+        }
     } catch (const std::exception& e) {
-        try { znt_.transaction().rollback(); } catch (const std::exception&) {}
         widgets::messages().stop(db::kZntCaption, translateApplicationError(dataset::errorText(e)));
         return false;
     }

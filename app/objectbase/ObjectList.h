@@ -31,6 +31,9 @@ ListQuery buildObjectListQuery(const ListFilter& filter);
 
 // USAGE_FLAG as text: 0 "Закритий", 1 "Корегується", else "Помилка".
 QString usageFlagText(const QVariant& flag);
+// Who holds a row's lock and since when, for the status column's tooltip
+// ("Виконавець: …; робоча станція: …; з 13.12.2026 09:15"); empty when free.
+QString lockHolderText(const dataset::RowView& row);
 
 // A new object as the first tab creates it.
 struct NewObject {
@@ -69,13 +72,17 @@ public:
     bool hasRows() const { return Obj_View_Base_DSet.isOpen() && !Obj_View_Base_DSet.isEmpty(); }
     double currentId() const;
 
-    // Whether the current object may be taken for editing or deleted; may ask.
+    // Whether the current object may be taken for editing or deleted; may
+    // ask. Free: not locked, locked by this program, or locked by a program
+    // that is gone. A live lock of another workstation under the same
+    // executor is taken over only when the user answers Yes.
     bool ObjectIsFree();
-    // "Розблокувати запис": only on a row whose status is exactly 1.
+    // The live session whose lock the user agreed to take over for object
+    // `id` (the last ObjectIsFree), 0 for none.
+    qint64 yieldingSessionFor(double id) const { return yielding_.id == id ? yielding_.session : 0; }
+    // "Розблокувати запис": only on a row whose status is exactly 1; clears
+    // the lock whoever holds it.
     void unlockCurrent();
-
-    // Executes the lock update of one object and commits.
-    void writeLock(double id, int flag);
 
     // Inserts the object's row into OBJ with its first values and commits
     // (throws on failure), then shows it in the list: any filter removed,
@@ -93,6 +100,10 @@ private:
     db::Tdata_znt_form& znt_;
     std::function<ListFilter()> filterSource_;
     std::function<void()> dateFilterOff_;
+    struct Yielding {
+        double id = 0;
+        qint64 session = 0;
+    } yielding_;
 };
 
 inline const QString kUnlockCondition = QStringLiteral("Запис може коригуватися іншим користувачем.");

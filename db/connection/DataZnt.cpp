@@ -1,6 +1,7 @@
 #include "db/connection/DataZnt.h"
 
 #include "db/connection/ConnectionClients.h"
+#include "platform/dataset/UnitOfWork.h"
 #include "platform/fb/Statement.h"
 #include "platform/widgets/MessageService.h"
 
@@ -12,8 +13,10 @@ const QString kConnectError = QStringLiteral("Помилка підключен�
 } // namespace
 
 Tdata_znt_form::Tdata_znt_form(QObject* parent)
-    : QObject(parent), transaction_(std::make_unique<fb::Transaction>(attachment_, fb::TransactionOptions::program()))
+    : QObject(parent), transaction_(std::make_unique<fb::Transaction>(attachment_, fb::TransactionOptions::program())),
+      objectLock_(*transaction_, sessions_)
 {
+    connect(&sessionTimer_, &QTimer::timeout, this, [this] { touchSession(); });
     // A key that cannot be opened leaves the settings empty, so the dialog
     // is shown at the next opening of the database.
     sys::loadConnectionSettings(settings_);
@@ -25,6 +28,9 @@ Tdata_znt_form::~Tdata_znt_form()
         transaction_->rollback();
     } catch (...) {
     }
+    // A module that ends without Disconnect still leaves no session behind.
+    if (isConnected())
+        closeSession();
 }
 
 void Tdata_znt_form::SaveConnectionSettings()
@@ -42,8 +48,48 @@ fb::ConnectParams Tdata_znt_form::connectionParams(const sys::ConnectionSettings
     return p;
 }
 
+void Tdata_znt_form::openSession()
+{
+    try {
+        sessions_.open(attachment_, WorkSessions::workstationName(), settings_.SessionTimeoutSeconds);
+    } catch (const fb::Error& e) {
+        // A database of an older version has no session table: it is opened
+        // (to report its version, say) and others are counted as before.
+        if (e.hasCode(fb::code::noTable))
+            return;
+        throw;
+    }
+    sessionTimer_.start(std::max(1, sessions_.timeoutSeconds() * 1000 / 4));
+}
+
+void Tdata_znt_form::closeSession()
+{
+    sessionTimer_.stop();
+    try {
+        sessions_.close();
+    } catch (const fb::Error&) {
+        // A row that cannot be deleted now is aged out by the others.
+    }
+}
+
+bool Tdata_znt_form::touchSession()
+{
+    if (!isConnected() || !sessions_.isOpen())
+        return false;
+    try {
+        sessions_.touch(CurrentExecutorCode);
+        return true;
+    } catch (const fb::Error&) {
+        // No message from a timer: the next action of the user meets the
+        // same failure and reports it; until then the row ages like a
+        // crashed program's, which is what the others should believe.
+        return false;
+    }
+}
+
 void Tdata_znt_form::resetConnection()
 {
+    sessionTimer_.stop();
     try { transaction_->rollback(); } catch (const fb::Error&) {}
     try { attachment_.detach(); } catch (const fb::Error&) {}
 }
@@ -58,6 +104,7 @@ bool Tdata_znt_form::Connect()
         resetConnection();
         attachment_ = fb::Attachment::attach(connectionParams(settings_, settings_.usesRemoteServer()));
         transaction_->start();
+        openSession();
     } catch (const fb::Error&) {
         resetConnection();
         widgets::messages().stop(kZntCaption, kConnectError);
@@ -111,8 +158,14 @@ void Tdata_znt_form::Disconnect()
         clients_->closeObjectList();
         clients_->closeAddressDirectories();
     }
-    // The shared transaction commits when it is stopped.
-    try { transaction_->commit(); } catch (const fb::Error&) {}
+    // The shared transaction commits when it is stopped; a commit the server
+    // refuses is reported, never passed over.
+    try {
+        commit();
+    } catch (const fb::Error&) {
+        widgets::messages().stop(kZntCaption, kCommitError);
+    }
+    closeSession();
     resetConnection();
 }
 
@@ -134,7 +187,12 @@ bool Tdata_znt_form::CloseDatabase()
 bool Tdata_znt_form::ApplyChanges()
 {
     const bool saved = clients_ && clients_->isEditingObject() && clients_->saveObjectChanges();
-    commit();
+    try {
+        commit();
+    } catch (const fb::Error&) {
+        widgets::messages().stop(kZntCaption, kCommitError);
+        return false;
+    }
     return saved;
 }
 
@@ -156,15 +214,28 @@ void Tdata_znt_form::SetChangesPending(bool flag)
 
 void Tdata_znt_form::commit()
 {
-    if (transaction_->isActive())
+    if (!transaction_->isActive())
+        return;
+    try {
         transaction_->commit();
+    } catch (const fb::Error&) {
+        try { transaction_->rollback(); } catch (const fb::Error&) {}
+        throw;
+    }
 }
 
 int Tdata_znt_form::OtherAttachmentsCount()
 {
     if (!isConnected())
         return 0;
-    return static_cast<int>(attachment_.attachedUserNames().size()) - 1;
+    try {
+        if (!sessions_.isOpen())
+            return static_cast<int>(attachment_.attachedUserNames().size()) - 1;
+        return sessions_.othersAlive();
+    } catch (const fb::Error&) {
+        // Unknown counts as "others at work": locks stay honoured.
+        return 1;
+    }
 }
 
 QString Tdata_znt_form::GetDatabaseVersion()
@@ -208,8 +279,9 @@ bool Tdata_znt_form::saveCustomerName(const QString& name)
     if (!isConnected())
         return false;
     try {
-        fb::execute(*transaction_, QStringLiteral("update VERSION_INFO set CUSTOMER_NAME = :NAME"), {{QStringLiteral("NAME"), name}});
-        commit();
+        dataset::UnitOfWork work(*transaction_);
+        work.execute(QStringLiteral("update VERSION_INFO set CUSTOMER_NAME = :NAME"), {{QStringLiteral("NAME"), name}});
+        work.commit();
         return true;
     } catch (const fb::Error& e) {
         widgets::messages().stop(kAppCaption, QStringLiteral("Виникла помилка - ") + e.message());

@@ -5,12 +5,15 @@
 // database; the pending-changes flag; the signed-in executor; the version
 // texts.
 
+#include "db/connection/ObjectLock.h"
+#include "db/connection/WorkSessions.h"
 #include "platform/fb/Attachment.h"
 #include "platform/fb/Transaction.h"
 #include "platform/sys/ConnectionSettings.h"
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,6 +25,7 @@ class ConnectionClients;
 inline const QString kZntCaption = QStringLiteral("ЗНТ оцінювача");
 inline const QString kAppCaption = QStringLiteral("ЗНТ Vavezeruv");
 inline const QString kNotOpenText = QStringLiteral("База не відкрита");
+inline const QString kCommitError = QStringLiteral("Помилка при передачі даних до серверу");
 
 class Tdata_znt_form : public QObject {
     Q_OBJECT
@@ -50,7 +54,15 @@ public:
     bool ChangesPending() const { return changesPending_; }
     void SetChangesPending(bool flag);
 
+    // Other programs at work with the database: live rows of the session
+    // table (an ordinary login cannot see the server's attachments).
     int OtherAttachmentsCount();
+    // This program's session and the object locks that name it.
+    WorkSessions& sessions() { return sessions_; }
+    ObjectLock& objectLock() { return objectLock_; }
+    // Refreshes this program's session row now (the timer does it every
+    // quarter of the timeout); false when the database did not answer.
+    bool touchSession();
     QString GetDatabaseVersion();
     QString GetVersionText();
 
@@ -65,7 +77,8 @@ public:
     bool isConnected() const { return attachment_.isAttached(); }
     fb::Attachment& attachment() { return attachment_; }
     fb::Transaction& transaction() { return *transaction_; }
-    // Commits the shared transaction if it is active.
+    // Commits the shared transaction if it is active; throws fb::Error when
+    // the commit fails (the transaction is rolled back then).
     void commit();
 
     // Datasets opened while OpenDatabase runs step the progress bar.
@@ -84,10 +97,15 @@ signals:
 
 private:
     void resetConnection();
+    void openSession();
+    void closeSession();
 
     sys::ConnectionSettings settings_;
     fb::Attachment attachment_;
     std::unique_ptr<fb::Transaction> transaction_;
+    WorkSessions sessions_;
+    ObjectLock objectLock_;
+    QTimer sessionTimer_;
     ConnectionClients* clients_ = nullptr;
     SettingsDialog settingsDialog_;
     CustomerDialog customerDialog_;

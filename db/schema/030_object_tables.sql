@@ -38,6 +38,8 @@ CREATE TABLE OBJ (
     REBUILD_PRICE_ALL   DOUBLE PRECISION,
     INVENT_PRICE_ALL    DOUBLE PRECISION,
     USAGE_FLAG          INTEGER DEFAULT 0,
+    LOCK_SESSION        BIGINT,
+    LOCK_TAKEN          TIMESTAMP,
     CONSTRAINT PK_OBJ PRIMARY KEY (ID_OBJ)
 );
 
@@ -199,6 +201,26 @@ CREATE TABLE OBJ_OWNER (
 );
 
 CREATE INDEX IDX_OBJ_OWNER_OWNER ON OBJ_OWNER (OWNER_TYPE, OWNER_CODE);
+
+-- Running programs, one row each, so that every login (not only an
+-- administrator, who alone sees the server's list of attachments) can tell
+-- that other workstations are at work. SESSION_ID is the attachment number
+-- (CURRENT_CONNECTION). A program writes its row at connect, refreshes
+-- LAST_SEEN on a timer and deletes the row when it closes the database. A
+-- row whose LAST_SEEN is older than the workstation setting (two minutes by
+-- default) belongs to a program that is gone, a crashed one for instance.
+-- OBJ.LOCK_SESSION names the session that holds an object, LOCK_TAKEN says
+-- since when. A lock whose session is gone counts as free.
+CREATE TABLE WORK_SESSIONS (
+    SESSION_ID     BIGINT NOT NULL,
+    EXECUTER_CODE  INTEGER,
+    WORKSTATION    VARCHAR(64),
+    STARTED_AT     TIMESTAMP NOT NULL,
+    LAST_SEEN      TIMESTAMP NOT NULL,
+    CONSTRAINT PK_WORK_SESSIONS PRIMARY KEY (SESSION_ID)
+);
+
+CREATE INDEX IDX_OBJ_LOCK_SESSION ON OBJ (LOCK_SESSION);
 
 COMMIT;
 

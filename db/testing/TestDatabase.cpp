@@ -1,5 +1,8 @@
 #include "db/testing/TestDatabase.h"
 
+#include "platform/fb/Statement.h"
+#include "platform/fb/Transaction.h"
+
 #include <QDir>
 #include <QFile>
 #include <QUuid>
@@ -98,6 +101,31 @@ fb::ConnectParams ServerTestDatabase::params() const
     p.user = server_.user;
     p.password = server_.password;
     return p;
+}
+
+ServerLogin::ServerLogin(const ServerTestDatabase& database, const QString& stem) : database_(database)
+{
+    // Unique per run, so that tests of parallel runs never share a login.
+    const QString tag = QUuid::createUuid().toString(QUuid::Id128).left(10).toUpper();
+    user_ = stem.toUpper() + QStringLiteral("_") + tag;
+    password_ = tag.toLower().left(8);
+    fb::Attachment admin = database_.attach();
+    fb::ScopedTransaction tr(admin);
+    // Names and passwords are made here from letters and digits only.
+    fb::execute(tr, QStringLiteral("create user %1 password '%2'").arg(user_, password_));
+    tr.commit();
+}
+
+ServerLogin::~ServerLogin()
+{
+    try {
+        fb::Attachment admin = database_.attach();
+        fb::ScopedTransaction tr(admin);
+        fb::execute(tr, QStringLiteral("drop user %1").arg(user_));
+        tr.commit();
+    } catch (const std::exception&) {
+        // A login left behind is harmless; the next run makes new names.
+    }
 }
 
 } // namespace db::testing

@@ -56,4 +56,21 @@ private:
     QString path_;
 };
 
+// An ordinary (non-administrator) login of the test server, created through
+// an administrator's attachment and dropped again when the object dies.
+class ServerLogin {
+public:
+    ServerLogin(const ServerTestDatabase& database, const QString& stem);
+    ~ServerLogin();
+    ServerLogin(const ServerLogin&) = delete;
+    ServerLogin& operator=(const ServerLogin&) = delete;
+
+    const QString& user() const { return user_; }
+    const QString& password() const { return password_; }
+
+private:
+    const ServerTestDatabase& database_;
+    QString user_, password_;
+};
+
 } // namespace db::testing

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace db {
@@ -271,20 +272,39 @@ TEST_F(SetupDialogTest, BrowsedPathStaysInMemoryAfterCancel)
     EXPECT_TRUE(znt.Connect());
 }
 
-TEST_F(ConnectionTest, OtherAttachmentsAreCountedThroughTheServer)
+// Other programs count by their rows of the session table: a bare
+// attachment is no workstation, a silent one is gone after the timeout, and
+// a clean exit removes the row at once.
+TEST_F(ConnectionTest, OtherProgramsAreCountedByTheirSessions)
 {
     if (!testing::ServerTestDatabase::serverAvailable())
         GTEST_SKIP() << "no Firebird server for this run";
     testing::ServerTestDatabase serverDb;
+    auto connect = [&](Tdata_znt_form& program, int timeoutSeconds) {
+        program.settings().ServerName = serverDb.server().host;
+        program.settings().PathToBase = serverDb.path();
+        program.settings().UserName = serverDb.server().user;
+        program.settings().Password = serverDb.server().password;
+        program.settings().SessionTimeoutSeconds = timeoutSeconds;
+        return program.Connect();
+    };
     Tdata_znt_form znt;
-    znt.settings().ServerName = serverDb.server().host;
-    znt.settings().PathToBase = serverDb.path();
-    znt.settings().UserName = serverDb.server().user;
-    znt.settings().Password = serverDb.server().password;
-    ASSERT_TRUE(znt.Connect());
+    ASSERT_TRUE(connect(znt, 1));
     EXPECT_EQ(znt.OtherAttachmentsCount(), 0);
-    fb::Attachment other = serverDb.attach();
+    fb::Attachment bare = serverDb.attach();
+    EXPECT_EQ(znt.OtherAttachmentsCount(), 0) << "an attachment without a program";
+
+    Tdata_znt_form other;
+    ASSERT_TRUE(connect(other, 120));
+    EXPECT_NE(other.sessions().id(), znt.sessions().id());
     EXPECT_EQ(znt.OtherAttachmentsCount(), 1);
+    EXPECT_EQ(other.OtherAttachmentsCount(), 1);
+    QThread::msleep(1500); // the other stays silent longer than this program's timeout
+    EXPECT_EQ(znt.OtherAttachmentsCount(), 0);
+    ASSERT_TRUE(other.touchSession());
+    EXPECT_EQ(znt.OtherAttachmentsCount(), 1);
+    other.Disconnect();
+    EXPECT_EQ(znt.OtherAttachmentsCount(), 0);
 }
 
 } // namespace

@@ -107,7 +107,8 @@ std::vector<ExpectedRelation> expectedRelations()
 {
     std::vector<ExpectedRelation> r = {
         // objects of valuation
-        {"OBJ", false, kObjColumns, "ID_OBJ"},
+        {"OBJ", false, kObjColumns + "LOCK_SESSION LOCK_TAKEN", "ID_OBJ"},
+        {"WORK_SESSIONS", false, "SESSION_ID EXECUTER_CODE WORKSTATION STARTED_AT LAST_SEEN", "SESSION_ID"},
         {"OBJECTS", false, kLetterColumns, "ID_OBJ OBJ_SUB_CODE"},
         {"OBJECTS_TECH_NOT", false, "ID_OBJ OBJ_SUB_CODE NAME_OBJECT TECH_NOTES SINGLE_NOTES", "ID_OBJ OBJ_SUB_CODE"},
         {"OBJECT_ELEMENTS", false, kElementColumns, "ID_OBJ OBJ_SUB_CODE CONSTR_CODE"},
@@ -119,7 +120,8 @@ std::vector<ExpectedRelation> expectedRelations()
         {"OBJ_OWNER", false, kOwnerLinkColumns, "ID_OBJ OWNER_TYPE OWNER_CODE"},
         {"OBJ_VIEW", true,
          kObjColumns + "REGION_NAME DISTRICT_NAME CITY_NAME STREET_NAME EXECUTOR_NAME PASSWORDS RIGHTS_FLAG "
-                       "SUPERVISERS_NAME SEISMICITY_NAME SEISMICITY_6 SEISMICITY_7 SEISMICITY_8"},
+                       "SUPERVISERS_NAME SEISMICITY_NAME SEISMICITY_6 SEISMICITY_7 SEISMICITY_8 "
+                       "LOCK_SESSION LOCK_TAKEN LOCK_WORKSTATION"},
         {"OBJECTS_VIEW", true, kLetterColumns + "NAME_OBJECT TECH_NOTES SINGLE_NOTES " + kLetterDictionaryColumns},
         {"OBJ_ADDTIONALS", true, kExtensionColumns + "NAME_FULL NAME_SHORT"},
         {"OBJECTS_OWNER", true, kOwnerLinkColumns + "OWNER_NAME OWNER_YEAR EDRPO_ZKPO OWNER_IIN"},

@@ -209,6 +209,7 @@ void Dataset::setupFields(const fb::Statement& statement)
         f->type_ = fieldTypeOf(col);
         f->originColumn_ = col.field;
         f->originRelation_ = col.relation;
+        f->comparable_ = col.type != fb::ColumnType::TextBlob && col.type != fb::ColumnType::BinaryBlob;
         if (f->type_ == FieldType::String && col.type != fb::ColumnType::TextBlob)
             f->size_ = static_cast<int>(utf8 ? col.length / 4 : col.length);
         f->slot_ = slot;

@@ -193,7 +193,23 @@ public:
     // Runs the pending changes in the dataset's transaction, in the order they
     // were made, and clears the log; does not commit. On failure throws
     // fb::Error and leaves the database, the log and the rows as before.
+    // An update or delete finds its row by the key and by every value it had
+    // when it was read (see setCheckRowsOnApply): a row another workstation
+    // changed since then is refused with RowChangedError.
     void applyUpdates();
+    // The two halves of applyUpdates for a unit of work: sendUpdates runs the
+    // statements and keeps the log (the changes stay pending until the unit
+    // commits); markApplied clears the log once the transaction committed;
+    // unsend forgets a send the unit rolled back. No change may be posted
+    // between a send and its end.
+    void sendUpdates();
+    void markApplied();
+    void unsend() { sent_ = false; }
+    bool isSent() const { return sent_; }
+    // Whether updates and deletes compare the row's values as read (on by
+    // default; blob columns are never compared).
+    void setCheckRowsOnApply(bool on) { checkRows_ = on; }
+    bool checksRowsOnApply() const { return checkRows_; }
     // Discards the pending changes and restores the rows.
     void cancelUpdates();
 
@@ -348,6 +364,8 @@ private:
 
     // Apply
     void applyChange(const Change& change, StatementCache& cache);
+    void rowCondition(const std::vector<QVariant>& before, StatementCache& cache, QStringList& where, QVariantList& values);
+    RowChangedError rowChangedError(const std::vector<QVariant>& before, StatementCache& cache);
     QStringList effectiveKeyFields();
     std::vector<const Field*> keyFieldsOf(StatementCache& cache);
     bool checkUpdateSetup() const; // whether generated statements are needed
@@ -447,6 +465,8 @@ private:
     QString insertSql_, modifySql_, deleteSql_;
     std::vector<Change> log_;
     std::unordered_map<RowId, std::vector<QVariant>> originals_; // as read from the database
+    bool sent_ = false;      // the log went to the database in a unit not yet committed
+    bool checkRows_ = true;  // updates and deletes compare the values as read
 
     // Master-detail
     QPointer<Dataset> master_;

@@ -160,6 +160,32 @@ std::vector<const Field*> Dataset::keyFieldsOf(StatementCache& cache)
     return *cache.keys;
 }
 
+// The row an update or delete means: its key, and, unless switched off,
+// every other written column as it was read, so that a row another
+// workstation changed in the meantime is not overwritten. NULL matches NULL.
+void Dataset::rowCondition(const std::vector<QVariant>& before, StatementCache& cache, QStringList& where,
+                           QVariantList& values)
+{
+    const std::vector<const Field*> keys = keyFieldsOf(cache);
+    for (const Field* f : keys) {
+        where << quoteIdentifier(f->originColumn()) + QStringLiteral(" = ?");
+        values << before[static_cast<std::size_t>(f->slot_)];
+    }
+    if (!checkRows_) return;
+    for (const Field* f : cache.updatable) {
+        if (!f->isComparable() || std::find(keys.begin(), keys.end(), f) != keys.end()) continue;
+        where << quoteIdentifier(f->originColumn()) + QStringLiteral(" is not distinct from ?");
+        values << before[static_cast<std::size_t>(f->slot_)];
+    }
+}
+
+RowChangedError Dataset::rowChangedError(const std::vector<QVariant>& before, StatementCache& cache)
+{
+    QVariantMap key;
+    for (const Field* f : keyFieldsOf(cache)) key.insert(f->name(), before[static_cast<std::size_t>(f->slot_)]);
+    return RowChangedError(recordChangedMessage(cache.table), name(), key);
+}
+
 void Dataset::applyChange(const Change& change, StatementCache& cache)
 {
     // Custom statements: :FIELD is the row's value, :OLD_FIELD the value before.
@@ -220,16 +246,13 @@ void Dataset::applyChange(const Change& change, StatementCache& cache)
         }
         if (sets.isEmpty()) return;
         QStringList where;
-        for (const Field* f : keyFieldsOf(cache)) {
-            where << quoteIdentifier(f->originColumn()) + QStringLiteral(" = ?");
-            values << value(change.before, f);
-        }
+        rowCondition(change.before, cache, where, values);
         const QString& table = cache.table;
         fb::Statement& st = cache.get(QStringLiteral("update %1 set %2 where %3")
                                           .arg(table, sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" and "))));
         for (qsizetype i = 0; i < values.size(); ++i) st.set(static_cast<int>(i), values[i]);
         st.execute();
-        if (st.affectedRows() == 0) throw fb::Error(recordChangedMessage(table));
+        if (st.affectedRows() == 0) throw rowChangedError(change.before, cache);
         return;
     }
     case UpdateKind::Delete: {
@@ -239,15 +262,12 @@ void Dataset::applyChange(const Change& change, StatementCache& cache)
         }
         QStringList where;
         QVariantList values;
-        for (const Field* f : keyFieldsOf(cache)) {
-            where << quoteIdentifier(f->originColumn()) + QStringLiteral(" = ?");
-            values << value(change.before, f);
-        }
+        rowCondition(change.before, cache, where, values);
         const QString& table = cache.table;
         fb::Statement& st = cache.get(QStringLiteral("delete from %1 where %2").arg(table, where.join(QStringLiteral(" and "))));
         for (qsizetype i = 0; i < values.size(); ++i) st.set(static_cast<int>(i), values[i]);
         st.execute();
-        if (st.affectedRows() == 0) throw fb::Error(recordChangedMessage(table));
+        if (st.affectedRows() == 0) throw rowChangedError(change.before, cache);
         return;
     }
     }
@@ -255,9 +275,16 @@ void Dataset::applyChange(const Change& change, StatementCache& cache)
 
 void Dataset::applyUpdates()
 {
+    sendUpdates();
+    markApplied();
+}
+
+void Dataset::sendUpdates()
+{
     requireOpen();
     checkBrowseMode();
     if (log_.empty()) return;
+    if (sent_) throw DatasetError(QStringLiteral("Dataset '%1' has already sent its changes").arg(name()));
     if (!transaction_) throw DatasetError(QStringLiteral("Dataset '%1' has no transaction").arg(name()));
     fire(Event::BeforeApply);
 
@@ -290,7 +317,13 @@ void Dataset::applyUpdates()
         throw fb::Error(e.message());
     }
     fb::execute(tr, QStringLiteral("RELEASE SAVEPOINT ") + savepoint + QStringLiteral(" ONLY"));
+    sent_ = true;
+}
 
+void Dataset::markApplied()
+{
+    if (!sent_) return;
+    sent_ = false;
     for (const Change& change : log_) {
         Stored& s = stored_[static_cast<std::size_t>(change.row)];
         if (s == Stored::Deleted) s = Stored::Dead;

@@ -261,6 +261,7 @@ void Dataset::validateRecord() const
 // swaps run in the order they were made.
 void Dataset::recordChange(UpdateKind op, RowId row, std::vector<QVariant> before, std::vector<QVariant> after)
 {
+    if (sent_) throw DatasetError(QStringLiteral("Dataset '%1' waits for its unit of work to end").arg(name()));
     int last = -1;
     for (int i = static_cast<int>(log_.size()) - 1; i >= 0 && last < 0; --i)
         if (log_[static_cast<std::size_t>(i)].row == row) last = i;

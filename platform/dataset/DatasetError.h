@@ -3,11 +3,30 @@
 // are the ones the program's error translators look for (case-sensitive
 // substring tests), so they are built here and nowhere else.
 
+#include "platform/fb/Error.h"
+
 #include <QString>
+#include <QVariantMap>
 #include <exception>
 #include <stdexcept>
 
 namespace dataset {
+
+// An update or delete found no row with the key and the values as read: the
+// row is gone, or another workstation changed it since this one read it.
+// Carries the dataset and the row's key values as read (field name → value)
+// so that the owner can name the row in its message.
+class RowChangedError : public fb::Error {
+public:
+    RowChangedError(const QString& message, QString datasetName, QVariantMap key)
+        : fb::Error(message), datasetName_(std::move(datasetName)), key_(std::move(key)) {}
+    const QString& datasetName() const { return datasetName_; }
+    const QVariantMap& key() const { return key_; }
+
+private:
+    QString datasetName_;
+    QVariantMap key_;
+};
 
 class DatasetError : public std::runtime_error {
 public:

@@ -71,6 +71,8 @@ public:
     // Where a data field came from (empty for expressions).
     const QString& originColumn() const { return originColumn_; }
     const QString& originRelation() const { return originRelation_; }
+    // Whether the column can be compared in a where clause (not a blob).
+    bool isComparable() const { return comparable_; }
 
     // Text shown for a value (0 → "Закритий", a share 1.2 → "1/2"), and the
     // reading of typed text (the reverse). Without them the type decides.
@@ -151,6 +153,7 @@ private:
     std::optional<double> min_, max_;
     std::optional<FormatOptions> options_;
     QString originColumn_, originRelation_;
+    bool comparable_ = true;
     DisplayFunction display_;
     TextParser parser_;
     CalcFunction calc_;

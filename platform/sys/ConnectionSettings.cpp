@@ -11,6 +11,10 @@ bool loadConnectionSettings(SettingsStore& store, ConnectionSettings& settings)
     settings.UserName = store.readString(QString::fromLatin1(kUserNameValue));
     settings.Password = store.readString(QString::fromLatin1(kPasswordValue));
     settings.PathToBase = store.readString(QString::fromLatin1(kPathToBaseValue));
+    bool isNumber = false;
+    const int timeout = store.readString(QString::fromLatin1(kSessionTimeoutValue)).trimmed().toInt(&isNumber);
+    if (isNumber && timeout > 0)
+        settings.SessionTimeoutSeconds = timeout;
     store.close();
     return true;
 }

@@ -14,6 +14,10 @@ struct ConnectionSettings {
     QString UserName;
     QString Password;
     QString PathToBase;
+    // How long a workstation may stay silent before the others count it as
+    // gone and its object locks as free (value "SessionTimeout", seconds;
+    // read only, never written by the connection dialog).
+    int SessionTimeoutSeconds = 120;
 
     // A server name of two or more characters names a remote server; an
     // empty or one-character name means the local one.
@@ -26,6 +30,7 @@ inline constexpr char kServerNameValue[] = "ServerName";
 inline constexpr char kUserNameValue[] = "UserName";
 inline constexpr char kPasswordValue[] = "Password";
 inline constexpr char kPathToBaseValue[] = "PathToBase";
+inline constexpr char kSessionTimeoutValue[] = "SessionTimeout";
 
 // Clears the four fields, then reads them from the key. False when the key
 // cannot be opened; the fields stay empty then.

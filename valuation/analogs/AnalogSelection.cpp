@@ -2,6 +2,7 @@
 
 #include "db/connection/DataZnt.h"
 #include "platform/dataset/Dataset.h"
+#include "platform/dataset/UnitOfWork.h"
 #include "platform/fb/Statement.h"
 #include "platform/sys/DefaultSettings.h"
 #include "platform/widgets/MessageService.h"
@@ -432,19 +433,14 @@ void AnalogSelection::takeAnalogOver(bool raise)
             basement.setValue(*height);
         }
         if (letters.isEditing()) letters.post();
-        if (letters.hasPendingChanges()) letters.applyUpdates();
-        znt.commit();
-
         object.edit();
         object.field(QStringLiteral("CALCULATION_DATE")).setValue(QDate::currentDate());
         object.post();
-        if (object.hasPendingChanges()) object.applyUpdates();
-        znt.commit();
+        if (!obj_.SaveObjectChanges() || obj_.hasPendingChanges()) return; // refused and reported
 
         if (!CopyAnalogElements()) return;
         obj_.RecalculateLetter();
         obj_.SaveObjectChanges();
-        znt.commit();
     }
     if (hooks_.showCalculationTab) hooks_.showCalculationTab();
 }
@@ -481,20 +477,19 @@ bool AnalogSelection::CopyAnalogElements()
     }
     db::Tdata_znt_form& znt = obj_.znt();
     try {
-        fb::execute(znt.transaction(),
-                    QStringLiteral("execute procedure COPY_ANALOG(:TYPE_ANALOG, :CODE_ANALOG, :OBJ_SUB_CODE_WORK, "
+        dataset::UnitOfWork work(znt.transaction());
+        work.execute(QStringLiteral("execute procedure COPY_ANALOG(:TYPE_ANALOG, :CODE_ANALOG, :OBJ_SUB_CODE_WORK, "
                                    ":OBJ_CODE_WORK, :NUMBER_SECTOR, :WEAR_PERC, :A_C_2, :A_C_3, :A_C_4, :A_C_5, "
                                    ":A_S_C_2, :A_S_C_3, :A_S_C_4, :A_S_C_5, :VOL_2, :VOL_3, :VOL_4, :VOL_5, "
                                    ":DEL_2, :DEL_3, :DEL_4, :DEL_5)"),
-                    fb::Params(params));
+                     fb::Params(params));
+        work.commit();
     } catch (const std::exception& e) {
         stop(QStringLiteral("Виникла помилка - ") + dataset::errorText(e));
         return false;
     }
     // The connection's ApplyChanges: the edited object's changes and the commit.
-    const bool saved = obj_.SaveObjectChanges();
-    znt.commit();
-    if (saved) znt.SetChangesPending(false);
+    if (obj_.SaveObjectChanges()) znt.SetChangesPending(obj_.hasPendingChanges());
     obj_.refreshLetterDetails();
     return true;
 }

@@ -5,6 +5,7 @@
 #include "valuation/data/DataObj.h"
 
 #include "db/connection/DataZnt.h"
+#include "platform/dataset/UnitOfWork.h"
 #include "platform/fb/Statement.h"
 #include "platform/sys/DefaultSettings.h"
 #include "platform/widgets/MessageService.h"
@@ -160,6 +161,13 @@ void Tdata_obj_form::setUpObject()
                     {"REESTR_CODE", "Реєстровий №", nullptr},
                 });
     ds.field(QStringLiteral("MOUNT_KOEFF")).setRange(kMinMountKoeff, kMaxMountKoeff);
+    // The lock has its own statements (db::ObjectLock); the names beside the
+    // codes come from the directories. Saving the object neither writes
+    // them nor refuses the object when another workstation changed them.
+    for (const char* column : {"USAGE_FLAG", "LOCK_SESSION", "LOCK_TAKEN", "LOCK_WORKSTATION", "REGION_NAME",
+                               "DISTRICT_NAME", "CITY_NAME", "STREET_NAME", "EXECUTOR_NAME", "PASSWORDS", "RIGHTS_FLAG",
+                               "SUPERVISERS_NAME", "SEISMICITY_NAME", "SEISMICITY_6", "SEISMICITY_7", "SEISMICITY_8"})
+        ds.declareField(QString::fromLatin1(column)).setUpdatable(false);
     ds.field(QStringLiteral("USAGE_FLAG")).setDisplayFunction([](const Field& f, const dataset::RowView& row) {
         return app::usageFlagText(row.value(f));
     });
@@ -487,19 +495,6 @@ bool Tdata_obj_form::Open_Object(double id)
     }
 }
 
-void Tdata_obj_form::writeLockOfEditedObject(int flag)
-{
-    dataset::ReactionsHold hold(Obj_Base_DSet);
-    Obj_Base_DSet.edit();
-    Obj_Base_DSet.field(QStringLiteral("USAGE_FLAG")).setValue(flag);
-    if (flag == 1)
-        Obj_Base_DSet.field(QStringLiteral("EXECUTER_CODE")).setValue(znt_.CurrentExecutorCode);
-    Obj_Base_DSet.post();
-    if (Obj_Base_DSet.hasPendingChanges())
-        Obj_Base_DSet.applyUpdates();
-    znt_.commit();
-}
-
 void Tdata_obj_form::openReferenceForValuation()
 {
     Obj_Params_DSet.open();
@@ -524,23 +519,34 @@ void Tdata_obj_form::closeReferenceForValuation()
 
 bool Tdata_obj_form::OpenObjectForEdit()
 {
-    if (!Open_Object(LastActiveViewObject))
-        return false;
+    const double id = LastActiveViewObject;
+    // The lock first, so that what is read next is what nobody else changes.
     try {
-        if (Obj_Base_DSet.isEmpty()) {
-            Obj_Base_DSet.close();
-            widgets::messages().stop(db::kZntCaption, kOpenObjectError);
+        if (!znt_.objectLock().take(id, znt_.CurrentExecutorCode, list.yieldingSessionFor(id))) {
+            // Gone, or another workstation took it since the list was read.
+            const bool exists = znt_.objectLock().read(id).exists;
+            widgets::messages().stop(db::kZntCaption, exists ? app::kLockedByOther : kOpenObjectError);
             return false;
         }
-        Obj_Base_DSet.refresh();
-        writeLockOfEditedObject(1);
-        Obj_Base_DSet.refresh();
     } catch (const std::exception& e) {
         widgets::messages().stop(db::kZntCaption, QStringLiteral("Виникла помилка - ") + dataset::errorText(e));
-        if (Obj_Base_DSet.isEditing()) Obj_Base_DSet.cancel();
-        Obj_Base_DSet.cancelUpdates();
-        try { znt_.transaction().rollback(); } catch (const std::exception&) {}
+        return false;
+    }
+    const auto releaseLock = [this, id] {
+        try {
+            znt_.objectLock().release(id);
+        } catch (const std::exception&) {
+            // Left to the session: it frees the lock when this program ends.
+        }
+    };
+    if (!Open_Object(id)) {
+        releaseLock();
+        return false;
+    }
+    if (Obj_Base_DSet.isEmpty()) {
         Obj_Base_DSet.close();
+        releaseLock();
+        widgets::messages().stop(db::kZntCaption, kOpenObjectError);
         return false;
     }
     try {
@@ -559,11 +565,13 @@ void Tdata_obj_form::CloseEditObj()
     if (!Obj_Base_DSet.isOpen())
         return;
     const double id = editedId();
+    Obj_Base_DSet.cancel();
     try {
-        writeLockOfEditedObject(0);
+        znt_.objectLock().release(id);
     } catch (const std::exception&) {
-        // The lock could not be written: the object is closed all the same.
-        Obj_Base_DSet.cancel();
+        // The object is closed all the same; the lock names this session,
+        // which frees it when the program closes the database.
+        widgets::messages().stop(db::kZntCaption, db::kCommitError);
     }
     LastActiveViewObject = id;
     Obj_Base_DSet.close();
@@ -583,25 +591,27 @@ void Tdata_obj_form::CloseEditObj()
 
 namespace {
 
-// Applies a dataset's pending changes; false after a refused apply (the rows
-// stay in the cache, the database as before).
-bool applyPending(Dataset& ds)
-{
-    if (!ds.hasPendingChanges()) return true;
-    try {
-        ds.applyUpdates();
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
 void refreshIfClean(Dataset& ds)
 {
     if (ds.isOpen() && !ds.hasPendingChanges() && !ds.isEditing()) ds.refresh();
 }
 
 } // namespace
+
+QString staleRowText(double objectId, const QVariantMap& key)
+{
+    QString where = QStringLiteral("Об'єкт ") + QString::number(key.value(QStringLiteral("ID_OBJ"), objectId).toDouble(), 'f', 0);
+    const QString letter = key.value(QStringLiteral("OBJ_SUB_CODE")).toString();
+    if (!letter.isEmpty()) where += QStringLiteral(", літера ") + letter;
+    return where + QStringLiteral(": запис змінено на іншій робочій станції після того, як його було прочитано. "
+                                  "Зміни не записано.");
+}
+
+QString lockLostText(double objectId)
+{
+    return QStringLiteral("Об'єкт ") + QString::number(objectId, 'f', 0)
+        + QStringLiteral(" вже не заблокований цією робочою станцією. Зміни не записано.");
+}
 
 bool Tdata_obj_form::hasPendingChanges() const
 {
@@ -612,62 +622,59 @@ bool Tdata_obj_form::hasPendingChanges() const
     return false;
 }
 
-bool Tdata_obj_form::SaveObjectChanges()
+bool Tdata_obj_form::applyObjectChanges()
 {
-    // The element rows of every group, then commit.
-    for (int g = 0; g < kElementGroups; ++g) {
-        Dataset& ds = *groups[static_cast<std::size_t>(g)];
-        try {
-            postIfEditing(ds);
-        } catch (const std::exception&) {
+    const double id = editedId();
+    try {
+        dataset::UnitOfWork work(znt_.transaction());
+        // Holding the row of the lock keeps anyone from taking the object
+        // until this unit ends.
+        if (!znt_.objectLock().confirmHeld(id)) {
+            widgets::messages().stop(db::kZntCaption, lockLostText(id));
             return false;
         }
-        if (!ds.hasPendingChanges()) continue;
-        if (!applyPending(ds)) {
-            widgets::messages().stop(db::kZntCaption, kApplyError);
-            return true;
-        }
-        refreshIfClean(ds);
-    }
-    znt_.commit();
-    // The letters, then commit.
-    try {
-        postIfEditing(Obj_Main_DSet);
-    } catch (const std::exception&) {
-        return false;
-    }
-    if (!applyPending(Obj_Main_DSet)) {
-        widgets::messages().stop(db::kZntCaption, kApplyError);
+        for (int g = 0; g < kElementGroups; ++g) work.apply(*groups[static_cast<std::size_t>(g)]);
+        work.apply(Obj_Main_DSet);
+        work.apply(Obj_Base_DSet);
+        work.commit();
         return true;
+    } catch (const dataset::RowChangedError& e) {
+        widgets::messages().stop(db::kZntCaption, staleRowText(id, e.key()));
+    } catch (const std::exception&) {
+        widgets::messages().stop(db::kZntCaption, kApplyError);
     }
-    {
+    return false;
+}
+
+void Tdata_obj_form::refreshSavedObject()
+{
+    try {
+        for (int g = 0; g < kElementGroups; ++g) refreshIfClean(*groups[static_cast<std::size_t>(g)]);
+        refreshIfClean(Obj_Base_DSet);
+        if (owners_.refresh) owners_.refresh();
         // A re-read moves no screen that follows the letter.
         dataset::ReactionsHold hold(Obj_Main_DSet, {Event::AfterScroll});
         refreshIfClean(Obj_Main_DSet);
+    } catch (const std::exception&) {
+        // What was saved stays saved; the screens keep the cached rows.
     }
-    for (int g = 0; g < kElementGroups; ++g) refreshIfClean(*groups[static_cast<std::size_t>(g)]);
-    znt_.commit();
-    // The object.
+}
+
+// One unit of work: the element rows of every group, the letters and the
+// object reach the database with one commit, or nothing does and every
+// change stays pending. Answers false only when an open edit cannot be
+// posted; a refused save is reported and answers true.
+bool Tdata_obj_form::SaveObjectChanges()
+{
     try {
+        for (int g = 0; g < kElementGroups; ++g) postIfEditing(*groups[static_cast<std::size_t>(g)]);
+        postIfEditing(Obj_Main_DSet);
         postIfEditing(Obj_Base_DSet);
     } catch (const std::exception&) {
         return false;
     }
-    if (!applyPending(Obj_Base_DSet)) {
-        refreshIfClean(Obj_Base_DSet);
-        if (owners_.refresh) owners_.refresh();
-        widgets::messages().stop(db::kZntCaption, kApplyError);
-        return true;
-    }
-    try {
-        refreshIfClean(Obj_Base_DSet);
-        if (owners_.refresh) owners_.refresh();
-        dataset::ReactionsHold hold(Obj_Main_DSet, {Event::AfterScroll});
-        refreshIfClean(Obj_Main_DSet);
-    } catch (const std::exception&) {
-        // What was applied stays applied; the screens keep the cached rows.
-    }
-    znt_.commit();
+    if (hasPendingChanges() && !applyObjectChanges()) return true;
+    refreshSavedObject();
     return true;
 }
 
@@ -696,12 +703,12 @@ void Tdata_obj_form::CancelObjectChanges()
     }
     try {
         RecalculateLetter();
-        applyPending(Obj_Main_DSet);
-        applyPending(Obj_Base_DSet);
-        znt_.commit();
     } catch (const std::exception&) {
-        // Errors of this last step are ignored: the discarded edits are gone.
+        widgets::messages().stop(db::kZntCaption, kApplyError);
     }
+    // The totals the recalculation stored go in a unit of their own; a
+    // refusal is reported and leaves them pending.
+    if (hasPendingChanges() && applyObjectChanges()) refreshSavedObject();
     emit letterShown();
 }
 
@@ -852,8 +859,9 @@ void Tdata_obj_form::glSpeedButton1Click()
             Obj_Base_DSet.edit();
             Obj_Base_DSet.field(QStringLiteral("ID_OBJ")).setValue(*newId);
             Obj_Base_DSet.post();
-            Obj_Base_DSet.applyUpdates();
-            znt_.commit();
+            dataset::UnitOfWork work(znt_.transaction());
+            work.apply(Obj_Base_DSet);
+            work.commit();
         } catch (const std::exception&) {
             // The database refused the identifier (say, another object has
             // it): the object stays open under the old one.

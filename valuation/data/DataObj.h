@@ -197,6 +197,9 @@ public:
     bool letterIsStructure() const;
 
     bool Open_Object(double id);
+    // Re-reads what a save wrote (SaveObjectChanges does it itself; a caller
+    // whose own unit of work held the commit does it after that commit).
+    void refreshSavedObject();
     bool isObjectOpen() const { return Obj_Base_DSet.isOpen(); }
     double editedId() const;
 
@@ -263,7 +266,9 @@ private:
     // Posts the object's open edit; false (with a beep) when the post fails.
     bool postObject();
     bool postLetters();
-    void writeLockOfEditedObject(int flag);
+    // Sends the pending changes of the elements, letters and object in one
+    // unit of work; false (reported, everything still pending) on a refusal.
+    bool applyObjectChanges();
     void openReferenceForValuation();
     void closeReferenceForValuation();
 
@@ -326,6 +331,11 @@ inline const QString kNoLetterCode = QStringLiteral("Необхідно зада
 QString negativeMeasuredValueText(const QString& label);
 QString uncomputableFigureText(const QString& label, const QString& figure);
 
+// The stop message of a save refused because another workstation changed
+// the row since it was read; `key` names the row (ID_OBJ, OBJ_SUB_CODE).
+QString staleRowText(double objectId, const QVariantMap& key);
+// The stop message of a save after another workstation took the object.
+QString lockLostText(double objectId);
 // The stop message of a post the dataset refused.
 QString objectPostErrorText(const QString& message);
 // The analog's code as the letter shows it ("ТИП № 1-10(2)"); empty for a structure.

@@ -574,4 +574,28 @@ TEST_F(PageTest, EachModeShowsItsOwnPartOfTheTab)
     EXPECT_EQ(page->ownersPanel()->grid()->model()->index(0, 2).data().toString(), QStringLiteral("1/2"));
 }
 
+// The status column tells, as a tooltip, who holds a lock and since when;
+// a free object has none.
+TEST_F(PageTest, TheStatusColumnTellsWhoHoldsTheLock)
+{
+    insertObject(7);
+    insertObject(8);
+    exec(QStringLiteral("insert into WORK_SESSIONS (SESSION_ID, EXECUTER_CODE, WORKSTATION, STARTED_AT, LAST_SEEN) "
+                        "values (4242, 2, 'KABINET-2', current_timestamp, current_timestamp)"));
+    exec(QStringLiteral("update OBJ set USAGE_FLAG = 1, EXECUTER_CODE = 2, LOCK_SESSION = 4242, "
+                        "LOCK_TAKEN = timestamp '2026-12-13 09:15:00' where ID_OBJ = 7"));
+    objects.list.openList();
+    QAbstractItemModel* model = page->listGrid()->model();
+    int statusColumn = -1;
+    for (int c = 0; c < model->columnCount(); ++c)
+        if (model->headerData(c, Qt::Horizontal).toString() == QStringLiteral("Статус")) statusColumn = c;
+    ASSERT_GE(statusColumn, 0);
+    ASSERT_EQ(model->rowCount(), 2);
+    EXPECT_EQ(model->index(0, statusColumn).data().toString(), QStringLiteral("Корегується"));
+    EXPECT_EQ(model->index(0, statusColumn).data(Qt::ToolTipRole).toString(),
+              QStringLiteral("Виконавець: Шевчук Андрій Іванович; робоча станція: KABINET-2; з 13.12.2026 09:15"));
+    EXPECT_EQ(model->index(1, statusColumn).data().toString(), QStringLiteral("Закритий"));
+    EXPECT_FALSE(model->index(1, statusColumn).data(Qt::ToolTipRole).isValid());
+}
+
 } // namespace

@@ -1,7 +1,7 @@
 // Whether an object may be taken for editing or deleted: a lock counts only
-// while another program is attached to the database. The cases with another
-// attachment run against the Firebird server of the test run (skipped
-// without one).
+// while the program holding it is at work (its row in the session table is
+// fresh). The cases with another program run against the Firebird server of
+// the test run (skipped without one); the other program is its session row.
 
 #include "ObjectBaseFixture.h"
 
@@ -70,7 +70,8 @@ TEST_F(ObjectBaseTest, ALockLeftBehindWhileNobodyElseWorksIsIgnored)
     }
 }
 
-// The same stack on the server, with a second attachment made through it.
+// The same stack on the server; another program shows as a fresh row of the
+// session table, as a running workstation keeps it.
 class ServerLockTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -96,10 +97,25 @@ protected:
         znt.Disconnect();
         qunsetenv("TX_SETTINGS_DIR");
     }
+    static constexpr qint64 kOtherSession = 987654321;
+    // The other program's session: fresh (at work) or gone.
+    void otherProgram(bool atWork)
+    {
+        if (atWork)
+            fb::execute(znt.transaction(), QStringLiteral("update or insert into WORK_SESSIONS (SESSION_ID, WORKSTATION, "
+                                                          "STARTED_AT, LAST_SEEN) values (:S, 'other', current_timestamp, "
+                                                          "current_timestamp) matching (SESSION_ID)"),
+                        {{"S", kOtherSession}});
+        else
+            fb::execute(znt.transaction(), QStringLiteral("delete from WORK_SESSIONS where SESSION_ID = :S"), {{"S", kOtherSession}});
+        znt.commit();
+    }
+    // A lock as the other program writes it (or a free object).
     void setLock(int usage, int holder)
     {
-        fb::execute(znt.transaction(), QStringLiteral("update OBJ set USAGE_FLAG = :U, EXECUTER_CODE = :E where ID_OBJ = 7"),
-                    {{"U", usage}, {"E", holder}});
+        fb::execute(znt.transaction(), QStringLiteral("update OBJ set USAGE_FLAG = :U, EXECUTER_CODE = :E, LOCK_SESSION = "
+                                                      "iif(:U = 1, :S, null) where ID_OBJ = 7"),
+                    {{"U", usage}, {"E", holder}, {"S", kOtherSession}});
         znt.commit();
     }
 
@@ -116,9 +132,7 @@ protected:
 TEST_F(ServerLockTest, ALockCountsWhileAnotherProgramIsAttached)
 {
     for (const LockCase& c : kCases) {
-        std::optional<fb::Attachment> other;
-        if (c.otherAttachment)
-            other.emplace(database->attach());
+        otherProgram(c.otherAttachment);
         ASSERT_EQ(znt.OtherAttachmentsCount(), c.otherAttachment ? 1 : 0) << c.what;
         setLock(c.usage, c.holder);
         check(c, objects, messages);
@@ -128,6 +142,7 @@ TEST_F(ServerLockTest, ALockCountsWhileAnotherProgramIsAttached)
 TEST_F(ServerLockTest, AnObjectLockedByAnotherExecutorIsNotDeleted)
 {
     fb::Attachment other = database->attach();
+    otherProgram(true);
     setLock(1, 2);
     objects.list.openList();
     ASSERT_TRUE(objects.list.positionOn(7));

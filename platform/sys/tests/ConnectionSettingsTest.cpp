@@ -94,3 +94,26 @@ TEST(ConnectionSettings, PasswordNeverReachesTheLog)
         EXPECT_FALSE(line.contains("unique-secret-7731")) << line.toStdString();
     EXPECT_EQ(loaded.Password, "unique-secret-7731");
 }
+
+// The session timeout is read beside the four values and never written by a
+// save; anything but a positive whole number keeps two minutes.
+TEST(ConnectionSettings, SessionTimeoutIsReadWithTwoMinutesByDefault)
+{
+    const struct {
+        const char* line; // the value line in the key, empty for none
+        int seconds;
+    } cases[] = {{"", 120}, {"SessionTimeout=30\n", 30}, {"SessionTimeout= 45 \n", 45},
+                 {"SessionTimeout=0\n", 120}, {"SessionTimeout=-5\n", 120}, {"SessionTimeout=two\n", 120}};
+    for (const auto& c : cases) {
+        TestFolder folder;
+        writeAll(folder.file("KRN_ZOV.ini"),
+                 QByteArray("[SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\KRN_ZOV]\nPathToBase=x.fdb\n") + c.line);
+        ConnectionSettings loaded;
+        ASSERT_TRUE(sys::loadConnectionSettings(loaded));
+        EXPECT_EQ(loaded.SessionTimeoutSeconds, c.seconds) << c.line;
+        ASSERT_TRUE(sys::saveConnectionSettings(loaded));
+        sys::SettingsStore store;
+        ASSERT_TRUE(store.open(sys::SettingsStore::Access::Read));
+        EXPECT_EQ(store.readString("SessionTimeout").trimmed(), QString::fromLatin1(c.line).section('=', 1).trimmed()) << "kept as it was";
+    }
+}

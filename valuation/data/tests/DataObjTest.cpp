@@ -604,9 +604,9 @@ TEST_F(DataObjTest, AnApplyTheDatabaseRefusesIsReportedAndTheRowsStayInTheCache)
     EXPECT_TRUE(obj->SaveObjectChanges());
     ASSERT_NE(messages.last(), nullptr);
     EXPECT_EQ(messages.last()->kind, widgets::MessageKind::Stop);
-    EXPECT_EQ(messages.last()->text, kApplyError);
+    EXPECT_EQ(messages.last()->text, staleRowText(100, {{QStringLiteral("OBJ_SUB_CODE"), QStringLiteral("А")}}));
     EXPECT_TRUE(walls.hasPendingChanges());
-    EXPECT_TRUE(obj->Obj_Main_DSet.hasPendingChanges()) << "nothing after the refused group is applied";
+    EXPECT_TRUE(obj->Obj_Main_DSet.hasPendingChanges()) << "nothing of the save is applied";
     EXPECT_EQ(walls.value("KOEFF").toDouble(), 1.3);
     EXPECT_EQ(dbValue("select CALC_PRICE from OBJECTS where ID_OBJ = 100 and OBJ_SUB_CODE = 'А'").toDouble(), calcPriceInDb);
 }
