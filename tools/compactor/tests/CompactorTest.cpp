@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -161,4 +162,24 @@ TEST(CompactorSettings, ASettingNamingAnotherMachineStopsItBeforeAnyFileIsTouche
     EXPECT_EQ(messages.last()->text, QStringLiteral("Оптимізація можлива лише на сервері."));
     EXPECT_EQ(ToolFixture::contents(fx.databasePath()), before);
     EXPECT_TRUE(messages.shown(widgets::MessageKind::Information).isEmpty());
+}
+
+TEST(CompactorProgram, UnattendedRunPrintsTheStageLabelsAndAnswersWithItsExitStatus)
+{
+    ToolFixture fx(ToolFixture::Mode::Embedded);
+    const QString program = QString::fromLocal8Bit(qgetenv("TX_STAGE_DIR")) + QStringLiteral("/Utils/compactor");
+    QProcess p;
+    p.start(program, {QStringLiteral("--yes")});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    tools::ToolDialogs dialogs(QString(), true);
+    compactor::Compactor labelsOnly(dialogs, QString());
+    for (const tools::Stage& s : labelsOnly.stages()) EXPECT_TRUE(out.contains(s.label)) << s.label.toStdString();
+
+    fx.setConnectionValue(QStringLiteral("PathToBase"), fx.folder() + QStringLiteral("/missing.fdb"));
+    p.start(program, {QStringLiteral("--yes")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_TRUE(QString::fromLocal8Bit(p.readAllStandardError()).contains(QStringLiteral("База даних не знайдена.")));
 }
