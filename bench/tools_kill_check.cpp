@@ -5,7 +5,9 @@
 // manager and hold the same rows as before. Archives and bundles under their
 // final names must be complete.
 //
-//   tools_kill_check [--runs N] [--mode embedded|server] [--seed S]
+//   tools_kill_check [--runs N] [--mode embedded|server] [--seed S] [--tool NAME]
+//
+// --tool limits the check to the scenarios whose name starts with NAME.
 //
 // Run it with a lock folder of its own (FIREBIRD_LOCK=/tmp/some-private-dir):
 // a process of the embedded engine killed inside one of the engine's critical
@@ -160,12 +162,14 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     int runs = 50;
+    QString only;
     unsigned seed = std::random_device{}();
     ToolFixture::Mode mode = ToolFixture::serverAvailable() ? ToolFixture::Mode::Server : ToolFixture::Mode::Embedded;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == QLatin1String("--runs")) runs = args[i + 1].toInt();
         if (args[i] == QLatin1String("--seed")) seed = args[i + 1].toUInt();
+        if (args[i] == QLatin1String("--tool")) only = args[i + 1];
         if (args[i] == QLatin1String("--mode"))
             mode = args[i + 1] == QLatin1String("server") ? ToolFixture::Mode::Server : ToolFixture::Mode::Embedded;
     }
@@ -199,6 +203,7 @@ int main(int argc, char** argv)
     bool allSound = true;
     Watchdog watchdog;
     for (const Scenario& s : scenarios) {
+        if (!QString::fromLatin1(s.name).startsWith(only)) continue;
         qint64 full = 0;
         if (!runToEnd(s, &full)) {
             std::fprintf(stderr, "%s does not finish on the test database\n", s.name);

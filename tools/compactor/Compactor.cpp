@@ -200,7 +200,7 @@ bool Compactor::replaceWorkDatabase(tools::StageContext& context)
 {
     context.operation(workPath_);
     try {
-        tools::runOffWindowThread([&] { hold_->replaceWith(copyPath_); });
+        tools::runOffWindowThread([&] { hold_->replaceWith(copyPath_, tools::DatabaseHold::SourceUse::Move); });
     } catch (const tools::HoldError& e) {
         log_.append(QString::fromLocal8Bit(e.what()));
         dialogs_.stop(u8(text::kReplaceFailed));

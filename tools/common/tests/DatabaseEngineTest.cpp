@@ -108,10 +108,24 @@ TEST_P(ModeTest, ReplacingPutsTheNewFileInPlaceWhole)
         hold->replaceWith(replacement);
         EXPECT_TRUE(hold->release());
     }
-    fb::Attachment a = fb::Attachment::attach(fx->userParams());
-    fb::Transaction tr(a);
-    EXPECT_FALSE(fb::exists(tr, QStringLiteral("select 1 from RDB$RELATIONS where RDB$RELATION_NAME = 'MARK_ONLY_IN_OLD'")));
+    {
+        fb::Attachment a = fb::Attachment::attach(fx->userParams());
+        fb::Transaction tr(a);
+        EXPECT_FALSE(fb::exists(tr, QStringLiteral("select 1 from RDB$RELATIONS where RDB$RELATION_NAME = 'MARK_ONLY_IN_OLD'")));
+    }
     EXPECT_TRUE(QFile::exists(replacement));
+
+    // Moving a replacement on the same file system leaves no second copy.
+    const QString moved = fx->folder() + QStringLiteral("/moved.fdb");
+    ASSERT_TRUE(QFile::copy(replacement, moved));
+    {
+        auto hold = DatabaseHold::take(*engine, fx->databasePath(), nullptr);
+        ASSERT_NE(hold, nullptr);
+        hold->replaceWith(moved, DatabaseHold::SourceUse::Move);
+        EXPECT_TRUE(hold->release());
+    }
+    EXPECT_FALSE(QFile::exists(moved));
+    EXPECT_NO_THROW(fb::Attachment::attach(fx->userParams()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ModeTest,

@@ -93,7 +93,6 @@ TEST_P(CompactorTest, RebuildsTheDatabaseWithEveryRowAndLeavesNothingBehind)
     EXPECT_EQ(view.progress, 100);
     EXPECT_FALSE(QFile::exists(logFile()));
     EXPECT_EQ(QDir(fx->folder()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Zov_Data.fdb")});
-    EXPECT_TRUE(log.contains(QStringLiteral("Копія файла бази даних видалена.")));
     tools::DatabaseEngine engine(fx->settings());
     auto services = GetParam() == ToolFixture::Mode::Server ? engine.serverServices() : engine.localServices();
     EXPECT_TRUE(tools::validateDatabase(services, fx->databasePath()));
