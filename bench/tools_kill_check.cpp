@@ -5,7 +5,16 @@
 // manager and hold the same rows as before. Archives and bundles under their
 // final names must be complete.
 //
-//   tools_kill_check [--runs N] [--mode embedded|server] [--seed S]
+//   tools_kill_check [--runs N] [--mode embedded|server] [--seed S] [--tool NAME]
+//
+// --tool limits the check to the scenarios whose name starts with NAME.
+//
+// Run it with a lock folder of its own (FIREBIRD_LOCK=/tmp/some-private-dir):
+// a process of the embedded engine killed inside one of the engine's critical
+// sections can leave a mutex of the shared lock folder locked, and every other
+// embedded process using that folder then waits for ever. The check counts a
+// tool that does not end within a minute, or a check that does not end, as
+// hung and stops there.
 //
 // Server mode needs TX_TEST_FB_SERVER, TX_TEST_FB_USER, TX_TEST_FB_PASSWORD
 // (scripts/fb-server env). The tools are taken from TX_STAGE_DIR/Utils.
@@ -22,7 +31,10 @@
 #include <QProcess>
 #include <QThread>
 
+#include <condition_variable>
 #include <csignal>
+#include <mutex>
+#include <thread>
 #include <cstdio>
 #include <random>
 
@@ -48,16 +60,63 @@ QString toolPath(const char* name)
     return stage + QStringLiteral("/Utils/") + QString::fromLatin1(name);
 }
 
-bool runToEnd(const Scenario& s, qint64* ms = nullptr)
+bool runToEnd(const Scenario& s, qint64* ms = nullptr, int timeoutMs = 600000)
 {
     QElapsedTimer t;
     t.start();
     QProcess p;
     p.start(s.program, s.arguments);
-    p.waitForFinished(600000);
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+        std::printf("HUNG: %s did not end\n", QStringList(s.arguments).join(u' ').toLocal8Bit().constData());
+        std::fflush(stdout);
+        std::_Exit(3);
+    }
     if (ms) *ms = t.elapsed();
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
+
+// Ends the check when the checking itself hangs on a lock a killed process left.
+class Watchdog {
+public:
+    Watchdog()
+        : thread_([this] {
+              std::unique_lock lock(mutex_);
+              while (!done_) {
+                  const auto seen = beats_;
+                  if (wake_.wait_for(lock, std::chrono::seconds(120)) == std::cv_status::timeout && seen == beats_ && !done_) {
+                      std::printf("HUNG: the check itself waits on the engine\n");
+                      std::fflush(stdout);
+                      std::_Exit(3);
+                  }
+              }
+          })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+    void beat()
+    {
+        std::lock_guard lock(mutex_);
+        ++beats_;
+        wake_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    long beats_ = 0;
+    bool done_ = false;
+    std::thread thread_;
+};
 
 bool opens(const ToolFixture& fx)
 {
@@ -103,12 +162,14 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     int runs = 50;
+    QString only;
     unsigned seed = std::random_device{}();
     ToolFixture::Mode mode = ToolFixture::serverAvailable() ? ToolFixture::Mode::Server : ToolFixture::Mode::Embedded;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == QLatin1String("--runs")) runs = args[i + 1].toInt();
         if (args[i] == QLatin1String("--seed")) seed = args[i + 1].toUInt();
+        if (args[i] == QLatin1String("--tool")) only = args[i + 1];
         if (args[i] == QLatin1String("--mode"))
             mode = args[i + 1] == QLatin1String("server") ? ToolFixture::Mode::Server : ToolFixture::Mode::Embedded;
     }
@@ -140,7 +201,9 @@ int main(int argc, char** argv)
     std::printf("%-16s %5s %7s %7s %9s %8s %6s %6s %8s\n", "tool", "runs", "killed", "opened", "afterNext",
                 "broken", "valid", "rows=", "badZip");
     bool allSound = true;
+    Watchdog watchdog;
     for (const Scenario& s : scenarios) {
+        if (!QString::fromLatin1(s.name).startsWith(only)) continue;
         qint64 full = 0;
         if (!runToEnd(s, &full)) {
             std::fprintf(stderr, "%s does not finish on the test database\n", s.name);
@@ -149,6 +212,7 @@ int main(int argc, char** argv)
         Tally t;
         std::uniform_int_distribution<qint64> moment(0, full + full / 10);
         for (int i = 0; i < runs; ++i) {
+            watchdog.beat();
             QProcess p;
             p.start(s.program, s.arguments);
             p.waitForStarted();
@@ -163,7 +227,7 @@ int main(int argc, char** argv)
             if (opens(fx)) {
                 ++t.openedAtOnce;
             } else {
-                runToEnd(nextStart);
+                runToEnd(nextStart, nullptr, 60000);
                 if (opens(fx)) ++t.openedAfterNextStart; else { ++t.notOpened; continue; }
             }
             tools::DatabaseEngine engine(fx.settings());

@@ -2,6 +2,7 @@
 
 #include "tools/common/DatabaseHold.h"
 #include "tools/common/LongStep.h"
+#include "tools/common/PrivateFolder.h"
 #include "tools/common/ZipArchive.h"
 
 #include <QDir>
@@ -66,7 +67,11 @@ bool Bundler::copyDatabase(tools::StageContext& context)
                                                                              : u8(text::kPackFailed));
         return false;
     }
-    privateFolder_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/bundler-XXXXXX"));
+    privateFolder_ = tools::makePrivateFolder(QStringLiteral("bundler"));
+    if (!privateFolder_) {
+        dialogs_.stop(u8(text::kPackFailed));
+        return false;
+    }
     copy_ = privateFolder_->filePath(u8(text::kCopyName));
     context.operation(workDatabase_);
     try {

@@ -152,9 +152,25 @@ void DatabaseHold::copyTo(const QString& target)
     }
 }
 
-void DatabaseHold::replaceWith(const QString& source)
+void DatabaseHold::replaceWith(const QString& source, SourceUse use)
 {
     if (!held_) throw HoldError("the database is not held");
+    if (use == SourceUse::Move) {
+        const QString staging = path_ + QStringLiteral(".part");
+        if (::rename(source.toLocal8Bit().constData(), staging.toLocal8Bit().constData()) == 0) {
+            copyAttributes(path_, staging);
+            QFile f(staging);
+            const bool flushed = f.open(QIODevice::ReadWrite) && ::fsync(f.handle()) == 0;
+            f.close();
+            if (flushed && ::rename(staging.toLocal8Bit().constData(), path_.toLocal8Bit().constData()) == 0) {
+                syncFolderOf(path_);
+                return;
+            }
+            // Put the source back so the caller still has it; the database is untouched.
+            ::rename(staging.toLocal8Bit().constData(), source.toLocal8Bit().constData());
+            throw HoldError("cannot put " + source.toStdString() + " in place");
+        }
+    }
     copyFileDurably(source, path_, path_);
 }
 

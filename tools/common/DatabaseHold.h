@@ -44,9 +44,12 @@ public:
     // HoldError.
     void copyTo(const QString& target);
 
-    // Puts `source` in place of the held database in one step. `source` is
-    // left where it was. Throws HoldError; the database is untouched then.
-    void replaceWith(const QString& source);
+    // Puts `source` in place of the held database in one step. With
+    // SourceUse::Keep `source` stays where it was; with SourceUse::Move it is
+    // moved when it lies on the same file system (no second copy), else
+    // copied. Throws HoldError; the database is untouched then.
+    enum class SourceUse { Keep, Move };
+    void replaceWith(const QString& source, SourceUse use = SourceUse::Keep);
 
     // Brings the database back and ends the hold; true when it is usable.
     bool release();

@@ -3,6 +3,7 @@
 #include "tools/common/StageWindow.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QTimer>
 
 #include <cstdio>
@@ -51,6 +52,9 @@ int runStageProgram(int argc, char** argv, const StageProgramTexts& texts,
     if (!dialogs.confirm(texts.startQuestion)) return 0;
 
     StageWindow window(texts.windowTitle, texts.header, texts.comment);
+    // Without a window manager a maximize request is not honoured: the
+    // window takes the screen's size itself first.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) window.setGeometry(screen->availableGeometry());
     window.showMaximized();
     bool succeeded = false;
     QTimer::singleShot(0, &window, [&] {

@@ -1,6 +1,7 @@
 #include "tools/compactor/Compactor.h"
 
 #include "tools/common/LongStep.h"
+#include "tools/common/PrivateFolder.h"
 #include "tools/common/ToolDialogs.h"
 
 #include <QDir>
@@ -78,8 +79,8 @@ bool Compactor::checkFiles(tools::StageContext&)
     }
     engine_ = std::make_unique<tools::DatabaseEngine>(*settings_);
     tools::DatabaseHold::recoverInterrupted(*engine_, workPath_);
-    privateFolder_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/compactor-XXXXXX"));
-    if (!privateFolder_->isValid()) {
+    privateFolder_ = tools::makePrivateFolder(QStringLiteral("compactor"));
+    if (!privateFolder_) {
         dialogs_.stop(u8(text::kCopyFailed));
         return false;
     }
@@ -200,7 +201,7 @@ bool Compactor::replaceWorkDatabase(tools::StageContext& context)
 {
     context.operation(workPath_);
     try {
-        tools::runOffWindowThread([&] { hold_->replaceWith(copyPath_); });
+        tools::runOffWindowThread([&] { hold_->replaceWith(copyPath_, tools::DatabaseHold::SourceUse::Move); });
     } catch (const tools::HoldError& e) {
         log_.append(QString::fromLocal8Bit(e.what()));
         dialogs_.stop(u8(text::kReplaceFailed));

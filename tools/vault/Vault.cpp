@@ -3,6 +3,7 @@
 #include "tools/common/DatabaseChecks.h"
 #include "tools/common/DatabaseHold.h"
 #include "tools/common/LongStep.h"
+#include "tools/common/PrivateFolder.h"
 #include "tools/common/ZipArchive.h"
 #include "tools/vault/ArchiveNaming.h"
 
@@ -20,8 +21,8 @@ QString u8(const char* s) { return QString::fromUtf8(s); }
 
 std::unique_ptr<QTemporaryDir> privateFolder()
 {
-    auto dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/vault-XXXXXX"));
-    if (!dir->isValid()) throw tools::HoldError("cannot make a private folder");
+    auto dir = tools::makePrivateFolder(QStringLiteral("vault"));
+    if (!dir) throw tools::HoldError("cannot make a private folder");
     return dir;
 }
 

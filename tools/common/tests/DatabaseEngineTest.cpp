@@ -108,10 +108,24 @@ TEST_P(ModeTest, ReplacingPutsTheNewFileInPlaceWhole)
         hold->replaceWith(replacement);
         EXPECT_TRUE(hold->release());
     }
-    fb::Attachment a = fb::Attachment::attach(fx->userParams());
-    fb::Transaction tr(a);
-    EXPECT_FALSE(fb::exists(tr, QStringLiteral("select 1 from RDB$RELATIONS where RDB$RELATION_NAME = 'MARK_ONLY_IN_OLD'")));
+    {
+        fb::Attachment a = fb::Attachment::attach(fx->userParams());
+        fb::Transaction tr(a);
+        EXPECT_FALSE(fb::exists(tr, QStringLiteral("select 1 from RDB$RELATIONS where RDB$RELATION_NAME = 'MARK_ONLY_IN_OLD'")));
+    }
     EXPECT_TRUE(QFile::exists(replacement));
+
+    // Moving a replacement on the same file system leaves no second copy.
+    const QString moved = fx->folder() + QStringLiteral("/moved.fdb");
+    ASSERT_TRUE(QFile::copy(replacement, moved));
+    {
+        auto hold = DatabaseHold::take(*engine, fx->databasePath(), nullptr);
+        ASSERT_NE(hold, nullptr);
+        hold->replaceWith(moved, DatabaseHold::SourceUse::Move);
+        EXPECT_TRUE(hold->release());
+    }
+    EXPECT_FALSE(QFile::exists(moved));
+    EXPECT_NO_THROW(fb::Attachment::attach(fx->userParams()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ModeTest,
@@ -182,4 +196,36 @@ TEST(DatabaseChecks, AValidationReportWithErrorsFails)
     EXPECT_FALSE(fb::ServiceManager::reportHasErrors({QStringLiteral("Relation 128 (OBJ) is ok")}));
     EXPECT_TRUE(fb::ServiceManager::reportHasErrors(
         {QStringLiteral("Relation 128 (OBJ) is ok"), QStringLiteral("Relation 129 (LETTER) : 2 ERRORS found")}));
+}
+
+TEST(ConnectDatabase, OpensWithATransactionOrSaysItCannot)
+{
+    ToolFixture fx(ToolFixture::Mode::Embedded);
+    tools::DatabaseEngine engine(fx.settings());
+    widgets::ScriptedMessageService messages;
+    widgets::ScopedMessageService installed{messages};
+    tools::ToolDialogs dialogs(QStringLiteral("Оновлення бази даних ЗНТ"), false);
+
+    auto opened = tools::ConnectDatabase(engine.localParams(fx.databasePath()), dialogs);
+    ASSERT_TRUE(opened.has_value());
+    EXPECT_TRUE(opened->transaction->isActive());
+    EXPECT_TRUE(messages.shown().isEmpty());
+
+    // The variant by database information: the tool's own attachment alone passes.
+    const QString users = QStringLiteral("До бази даних зараз підключені користувачі!");
+    EXPECT_TRUE(tools::CheckNoAttachments(*opened->attachment, dialogs, users));
+    {
+        fb::Attachment second = fb::Attachment::attach(fx.userParams());
+        EXPECT_FALSE(tools::CheckNoAttachments(*opened->attachment, dialogs, users));
+        ASSERT_NE(messages.last(), nullptr);
+        EXPECT_EQ(messages.last()->text, users);
+    }
+    opened.reset();
+
+    const QString missing = fx.folder() + QStringLiteral("/missing.fdb");
+    EXPECT_FALSE(tools::ConnectDatabase(engine.localParams(missing), dialogs).has_value());
+    EXPECT_EQ(messages.last()->text, QStringLiteral("Помилка підключення до сервера БД."));
+    const auto shownBefore = messages.shown().size();
+    EXPECT_FALSE(tools::ConnectDatabase(engine.localParams(missing), dialogs, true).has_value());
+    EXPECT_EQ(messages.shown().size(), shownBefore);
 }

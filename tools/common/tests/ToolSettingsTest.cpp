@@ -1,7 +1,10 @@
+#include "tools/common/PrivateFolder.h"
 #include "tools/common/RunLog.h"
 #include "tools/common/ToolSettings.h"
 #include "tools/common/testing/ToolFixture.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -68,4 +71,22 @@ TEST(RunLog, GoesToTheToolFolderWhenWritableElseToTheUserDataFolder)
     EXPECT_EQ(tools::runLogPath(dir.path(), QStringLiteral("ERROR_OPT.LOG")), dir.filePath(QStringLiteral("ERROR_OPT.LOG")));
     const QString elsewhere = tools::runLogPath(QStringLiteral("/nonexistent/Utils"), QStringLiteral("ERROR_OPT.LOG"));
     EXPECT_TRUE(elsewhere.endsWith(QStringLiteral("/tarvex/Utils/ERROR_OPT.LOG"))) << elsewhere.toStdString();
+}
+
+TEST(PrivateFolder, IsOpenToItsOwnerOnlyAndTheLeftoverOfAnEndedRunGoes)
+{
+    QTemporaryDir base;
+    // A folder of a process that has ended (pid numbers this high are not handed out).
+    const QString leftover = base.filePath(QStringLiteral("compactor-999999999-abcdef"));
+    QDir().mkpath(leftover + QStringLiteral("/inner"));
+    // One of a live process: this one.
+    const QString live = base.filePath(QStringLiteral("compactor-%1-ghijkl").arg(QCoreApplication::applicationPid()));
+    QDir().mkpath(live);
+
+    auto mine = tools::makePrivateFolder(QStringLiteral("compactor"), base.path());
+    ASSERT_NE(mine, nullptr);
+    EXPECT_FALSE(QDir(leftover).exists());
+    EXPECT_TRUE(QDir(live).exists());
+    EXPECT_EQ(QFile::permissions(mine->path()) & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther),
+              QFile::Permissions{});
 }

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -92,7 +93,6 @@ TEST_P(CompactorTest, RebuildsTheDatabaseWithEveryRowAndLeavesNothingBehind)
     EXPECT_EQ(view.progress, 100);
     EXPECT_FALSE(QFile::exists(logFile()));
     EXPECT_EQ(QDir(fx->folder()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Zov_Data.fdb")});
-    EXPECT_TRUE(log.contains(QStringLiteral("Копія файла бази даних видалена.")));
     tools::DatabaseEngine engine(fx->settings());
     auto services = GetParam() == ToolFixture::Mode::Server ? engine.serverServices() : engine.localServices();
     EXPECT_TRUE(tools::validateDatabase(services, fx->databasePath()));
@@ -161,4 +161,24 @@ TEST(CompactorSettings, ASettingNamingAnotherMachineStopsItBeforeAnyFileIsTouche
     EXPECT_EQ(messages.last()->text, QStringLiteral("Оптимізація можлива лише на сервері."));
     EXPECT_EQ(ToolFixture::contents(fx.databasePath()), before);
     EXPECT_TRUE(messages.shown(widgets::MessageKind::Information).isEmpty());
+}
+
+TEST(CompactorProgram, UnattendedRunPrintsTheStageLabelsAndAnswersWithItsExitStatus)
+{
+    ToolFixture fx(ToolFixture::Mode::Embedded);
+    const QString program = QString::fromLocal8Bit(qgetenv("TX_STAGE_DIR")) + QStringLiteral("/Utils/compactor");
+    QProcess p;
+    p.start(program, {QStringLiteral("--yes")});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    tools::ToolDialogs dialogs(QString(), true);
+    compactor::Compactor labelsOnly(dialogs, QString());
+    for (const tools::Stage& s : labelsOnly.stages()) EXPECT_TRUE(out.contains(s.label)) << s.label.toStdString();
+
+    fx.setConnectionValue(QStringLiteral("PathToBase"), fx.folder() + QStringLiteral("/missing.fdb"));
+    p.start(program, {QStringLiteral("--yes")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_TRUE(QString::fromLocal8Bit(p.readAllStandardError()).contains(QStringLiteral("База даних не знайдена.")));
 }

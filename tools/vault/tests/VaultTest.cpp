@@ -196,3 +196,29 @@ TEST(VaultServer, AnAttachedUserStopsThePackAndNoArchiveAppears)
     fb::Transaction tr(user);
     EXPECT_NO_THROW(fb::selectValue(tr, QStringLiteral("select count(*) from RDB$DATABASE")));
 }
+
+TEST(VaultProgram, ListsOnlyArchivesAndRefusesBadArguments)
+{
+    ToolFixture fx(ToolFixture::Mode::Embedded);
+    const QString program = QString::fromLocal8Bit(qgetenv("TX_STAGE_DIR")) + QStringLiteral("/Utils/vault");
+    QProcess p;
+    p.start(program, {QStringLiteral("--yes"), QStringLiteral("--pack")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    QFile(fx.folder() + QStringLiteral("/ARCHIVE_ZNT/abc123db.zip")).open(QIODevice::WriteOnly);
+
+    p.start(program, {QStringLiteral("--yes"), QStringLiteral("--list")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QStringList lines = QString::fromLocal8Bit(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines.first(), vault::archiveFileName(QDate::currentDate()) + u'\t'
+                                 + vault::archiveDateText(vault::archiveFileName(QDate::currentDate())));
+
+    const QList<QStringList> bad{{"--yes"}, {"--pack"}, {"--yes", "--restore"}, {"--yes", "--pack", "--list"},
+                                 {"--yes", "--delete", "abc123db.zip"}};
+    for (const QStringList& args : bad) {
+        p.start(program, args);
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 2) << args.join(u' ').toStdString();
+    }
+}
