@@ -161,21 +161,31 @@ void Tdata_module_address_obj_form::setUpAddresses()
 
 bool Tdata_module_address_obj_form::OpenAddresses()
 {
+    // Each opened directory moves the progress bar of "Відкрити БД".
+    const auto opened = [this] { znt_.datasetOpened(); };
     try {
         Users_Regions_DSet.open();
         Users_Regions_DSet.setOrderName(QStringLiteral("Regions_IDX1"));
+        opened();
         Users_Districts_DSet.open();
         Users_Districts_DSet.setOrderName(QStringLiteral("Districts_IDX1"));
+        opened();
         if (!Users_City_DSet.isOpen()) Users_City_DSet.open();
         Users_City_DSet.setOrderName(QStringLiteral("City_IDX1"));
+        opened();
         if (!Users_Streets_DSet.isOpen()) Users_Streets_DSet.open();
         Users_Streets_DSet.setOrderName(QStringLiteral("Streets_IDX1_Code"));
+        opened();
         Users_Supervisers_DSet.open();
         Users_Supervisers_DSet.setOrder(dataset::orderBy(QStringLiteral("CODE;NAME")));
+        opened();
         if (!Users_Types_DSet.isOpen()) Users_Types_DSet.open();
+        opened();
         if (!Users_TypeBuilding_DSet.isOpen()) Users_TypeBuilding_DSet.open();
+        opened();
         Users_Names_DSet.open();
         Users_Names_DSet.setOrder(dataset::orderBy(QStringLiteral("CODE;NAME")));
+        opened();
         return true;
     } catch (const std::exception&) {
         widgets::messages().stop(db::kZntCaption, kOpenError);

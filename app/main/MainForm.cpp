@@ -532,7 +532,10 @@ void TMainForm::changesPendingChanged(bool pending)
         m_.objects->changesPendingChanged(pending);
 }
 
-int TMainForm::datasetsToOpen() const { return 8; }
+// The version record, the executors, the object list and the eight address
+// directories and pickers; all but the version record report their opening
+// to the connection module, so the bar ends full.
+int TMainForm::datasetsToOpen() const { return 11; }
 
 void TMainForm::showProgress(int maximum)
 {

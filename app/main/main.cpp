@@ -7,10 +7,25 @@
 #include "app/main/StartForm.h"
 #include "platform/sys/SingleInstanceGuard.h"
 #include "platform/widgets/DialogRunner.h"
+#include "platform/widgets/UkrainianTranslations.h"
 #include "platform/widgets/WheelToArrowFilter.h"
 
 #include <QGuiApplication>
 #include <QScreen>
+
+#include <cstdio>
+
+namespace {
+
+// Qt's offscreen and minimal platforms draw nowhere: a workstation started
+// there would wait for clicks nobody can make.
+bool hasDisplay()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -20,7 +35,12 @@ int main(int argc, char** argv)
         return 0;
 
     app::TarvexApplication application(argc, argv);
+    if (!hasDisplay()) {
+        std::fputs("tarvex: програмі потрібен графічний дисплей (X11 або Wayland)\n", stderr);
+        return 1;
+    }
     QApplication::setApplicationName(QStringLiteral("ЗНТ оцінювача"));
+    widgets::installUkrainianTranslations(application);
     application.installEventFilter(new widgets::WheelToArrowFilter(&application));
 
     app::Program program;

@@ -60,6 +60,10 @@ void ObjectList::setUpFields()
     ds.field(QStringLiteral("ID_OBJ")).setDisplayFormat(QStringLiteral("0"));
     ds.field(QStringLiteral("REBUILD_PRICE_ALL")).setDisplayFormat(QStringLiteral("0.00"));
     ds.field(QStringLiteral("INVENT_PRICE_ALL")).setDisplayFormat(QStringLiteral("0.00"));
+    // The index reads as in the object's editor: two decimals.
+    ds.declareField(QStringLiteral("MOUNT_KOEFF"))
+        .setLabel(QStringLiteral("Індекс зміни будівельно монтажних робіт"))
+        .setDisplayFormat(QStringLiteral("0.00"));
     ds.field(QStringLiteral("USAGE_FLAG")).setDisplayFunction([](const dataset::Field& f, const dataset::RowView& row) {
         return usageFlagText(row.value(f.name()));
     });

@@ -8,6 +8,17 @@ QString quoted(const QString& name)
     return QStringLiteral("Для поля '") + name + QStringLiteral("' введене невірне значення!");
 }
 
+// The text after the marker up to the last apostrophe of the message (a
+// label may hold an apostrophe of its own: "Об'єм(м3)").
+QString quotedAfter(const QString& message, const QString& marker)
+{
+    const qsizetype at = message.indexOf(marker);
+    if (at < 0) return {};
+    const qsizetype from = at + marker.size();
+    const qsizetype end = message.lastIndexOf(QLatin1Char('\''));
+    return end > from ? message.mid(from, end - from) : QString();
+}
+
 } // namespace
 
 QString translateApplicationError(const QString& message)
@@ -15,21 +26,14 @@ QString translateApplicationError(const QString& message)
     if (message.contains(QLatin1String("Cannot modify a read-only dataset")) || message.contains(QLatin1String("read only")))
         return QStringLiteral("Дані не можна корегувати");
     if (message.contains(QLatin1String("is not a valid value for field"))) {
-        // The field's name: from the first apostrophe to the next one.
-        const qsizetype first = message.indexOf(QLatin1Char('\''));
-        const qsizetype second = first >= 0 ? message.indexOf(QLatin1Char('\''), first + 1) : -1;
-        return quoted(second > first ? message.mid(first + 1, second - first - 1) : QString());
+        // The field is what follows "field '"; a typed text quoted before it
+        // ("'abc' is not a valid value for field 'Об'єм'") is not the field.
+        return quoted(quotedAfter(message, QStringLiteral("for field '")));
     }
     if (message.contains(QLatin1String("is not a valid date")))
         return QStringLiteral("Невірно введена дата!");
-    if (message.contains(QLatin1String("is not a valid integer value for field"))) {
-        // The field's name follows "field '" and runs up to, not including,
-        // the message's last character (the closing apostrophe).
-        const QString marker = QStringLiteral("field '");
-        const qsizetype at = message.indexOf(marker);
-        const qsizetype from = at + marker.size();
-        return quoted(at >= 0 && message.size() - 1 > from ? message.mid(from, message.size() - 1 - from) : QString());
-    }
+    if (message.contains(QLatin1String("is not a valid integer value for field")))
+        return quoted(quotedAfter(message, QStringLiteral("for field '")));
     return QStringLiteral("Виникла помилка ") + message;
 }
 

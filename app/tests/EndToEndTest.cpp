@@ -10,13 +10,17 @@
 #include "platform/sys/ConnectionSettings.h"
 #include "platform/widgets/ScriptedDialogRunner.h"
 #include "platform/widgets/ScriptedMessageService.h"
+#include "platform/widgets/StatusProgressBar.h"
 
 #include <QComboBox>
 #include <QMenu>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QProgressBar>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace app {
 namespace {
@@ -180,6 +184,23 @@ TEST_F(EndToEndTest, RowsTheDatabaseRefusesStayPendingAndKeepTheEditorOpen)
     EXPECT_EQ(window.interfaceMode(), InterfaceMode::Obj_View);
     EXPECT_EQ(stored(QStringLiteral("select USAGE_FLAG from OBJ where ID_OBJ = 778")).toInt(), 0);
     EXPECT_TRUE(messages.failures().isEmpty()) << messages.failures().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(EndToEndTest, OpeningTheBaseMovesTheProgressBarThroughTheDatasets)
+{
+    TMainForm& window = program->mainForm();
+    QList<int> shown;
+    QObject::connect(window.progressBar(), &QProgressBar::valueChanged, [&shown](int v) { shown << v; });
+    scriptSignIn(QStringLiteral("admin"));
+    window.openBase();
+    ASSERT_EQ(window.interfaceMode(), InterfaceMode::Obj_View);
+    QList<int> between; // what the bar showed on its way, before it was hidden
+    for (int v : shown)
+        if (v > 0 && v < 100 && !between.contains(v)) between << v;
+    EXPECT_GE(between.size(), 5) << shown.size();
+    EXPECT_TRUE(std::is_sorted(between.begin(), between.end()));
+    EXPECT_TRUE(shown.contains(100));
+    EXPECT_FALSE(window.progressBar()->isVisible());
 }
 
 TEST_F(EndToEndTest, AUserGetsNoAdministrationAndCancelledSignInLeavesTheBaseClosed)

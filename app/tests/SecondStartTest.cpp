@@ -42,4 +42,23 @@ TEST(SecondStart, EndsAtOnceWhileAnotherCopyRuns)
     qunsetenv("XDG_RUNTIME_DIR");
 }
 
+TEST(FirstStart, WithoutADisplaySaysSoInOneLineAndEndsWithStatusOne)
+{
+    QTemporaryDir runtime;
+    ASSERT_TRUE(QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QProcess tarvex;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    tarvex.setProcessEnvironment(env);
+    tarvex.start(tarvexPath(), {});
+    ASSERT_TRUE(tarvex.waitForStarted(5000)) << tarvexPath().toStdString();
+    ASSERT_TRUE(tarvex.waitForFinished(10000));
+    EXPECT_EQ(tarvex.exitStatus(), QProcess::NormalExit); // no abort, no core dump
+    EXPECT_EQ(tarvex.exitCode(), 1);
+    const QString errors = QString::fromUtf8(tarvex.readAllStandardError()).trimmed();
+    EXPECT_TRUE(errors.contains(QStringLiteral("дисплей"))) << errors.toStdString();
+    EXPECT_EQ(errors.count(QLatin1Char('\n')), 0) << errors.toStdString();
+}
+
 } // namespace

@@ -126,6 +126,11 @@ TEST(ErrorTranslator, ApplicationErrors)
          "Для поля 'Знос' введене невірне значення!"},
         {"'31.02.2020' is not a valid date", "Невірно введена дата!"},
         {"'1x' is not a valid integer value for field 'Рік побудови'", "Для поля 'Рік побудови' введене невірне значення!"},
+        // A typed text is quoted before the field: the field is named, not the text.
+        {"'abc' is not a valid value for field 'Індекс зміни будівельно монтажних робіт'",
+         "Для поля 'Індекс зміни будівельно монтажних робіт' введене невірне значення!"},
+        {"'abc' is not a valid value for field 'Об'єм(м3)'", "Для поля 'Об'єм(м3)' введене невірне значення!"},
+        {"'a'b' is not a valid integer value for field 'Знос'", "Для поля 'Знос' введене невірне значення!"},
         {"Access violation", "Виникла помилка Access violation"},
     };
     for (const auto& [in, out] : cases)

@@ -1,6 +1,7 @@
 #include "db/connection/DialogSetupConnection.h"
 
 #include "db/connection/DataZnt.h"
+#include "platform/sys/FileOps.h"
 #include "platform/widgets/DialogButtons.h"
 #include "platform/widgets/MessageService.h"
 
@@ -29,7 +30,8 @@ QString chooseDatabaseFile(QWidget* parent, const QString& startFolder)
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(QStringLiteral("fdb"));
     dialog.setOption(QFileDialog::ReadOnly, false);
-    dialog.selectFile(QStringLiteral("zov_data.fdb"));
+    // On a case-sensitive file system only the name as it exists lets "Open" go.
+    dialog.selectFile(sys::existingFileName(startFolder, QStringLiteral("zov_data.fdb")));
     return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first() : QString();
 }
 

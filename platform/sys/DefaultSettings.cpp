@@ -118,19 +118,31 @@ bool DefaultSettingsFile::save(const DefaultSettings& s, QString* error) const
     return ini.save(m_path, error);
 }
 
+// Dates are written in the one form every locale reads back (2026-12-13):
+// a file written under one locale and read under another keeps its dates.
 QString DefaultSettingsFile::formatDate(const QDate& date) const
 {
-    return m_locale.toString(date, fourDigitYearFormat(m_locale));
+    return date.toString(Qt::ISODate);
 }
 
+// Reads the written form first, then what older files hold: the locale's own
+// short date, and a date with English month names ("13 Dec 2026").
 QDate DefaultSettingsFile::parseDate(const QString& text) const
 {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return {};
-    QDate date = m_locale.toDate(trimmed, fourDigitYearFormat(m_locale));
+    QDate date = QDate::fromString(trimmed, Qt::ISODate);
     if (date.isValid())
         return date;
+    date = m_locale.toDate(trimmed, fourDigitYearFormat(m_locale));
+    if (date.isValid())
+        return date;
+    for (const char* format : {"d MMM yyyy", "d MMMM yyyy", "MMM d yyyy", "d-MMM-yyyy"}) {
+        date = QLocale::c().toDate(trimmed, QString::fromLatin1(format));
+        if (date.isValid())
+            return date;
+    }
     // A two-digit year as the locale writes it: the century that brings the
     // date within fifty years of today.
     date = m_locale.toDate(trimmed, QLocale::ShortFormat);
@@ -139,7 +151,7 @@ QDate DefaultSettingsFile::parseDate(const QString& text) const
             date = date.addYears(100);
         return date;
     }
-    return QDate::fromString(trimmed, Qt::ISODate);
+    return {};
 }
 
 QString DefaultSettingsFile::formatNumber(double value) const

@@ -70,4 +70,16 @@ bool makeFolder(const QString& path)
     return QDir().mkpath(path);
 }
 
+QString existingFileName(const QString& folder, const QString& name)
+{
+    const QDir dir(folder);
+    if (dir.exists(name))
+        return name;
+    const QStringList files = dir.entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString& file : files)
+        if (file.compare(name, Qt::CaseInsensitive) == 0)
+            return file;
+    return name;
+}
+
 } // namespace sys

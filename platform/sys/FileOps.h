@@ -30,4 +30,9 @@ bool removeFile(const QString& path);
 // Creates the folder with its missing parents; true if it exists afterwards.
 bool makeFolder(const QString& path);
 
+// The name of the file in `folder` that matches `name` when letter case is
+// ignored ("zov_data.fdb" finds "Zov_Data.fdb"); `name` itself when the folder
+// holds no such file. An exact match wins over the others.
+QString existingFileName(const QString& folder, const QString& name);
+
 } // namespace sys

@@ -31,6 +31,11 @@ DialogRunner* setDialogRunner(DialogRunner* runner);
 // dialogRunner().exec(dialog)
 int execDialog(QDialog& dialog);
 
+// Makes the window active at the moment (or the dialog's parent window) the
+// dialog's owner for the window system, and raises and focuses the dialog
+// once it shows. The real runner does this before every dialog.
+void keepAboveOwner(QDialog& dialog);
+
 // Installs a runner for the lifetime of a scope.
 using ScopedDialogRunner = ScopedInstall<DialogRunner, &setDialogRunner>;
 

@@ -49,6 +49,10 @@ void StatusProgressBar::showProgress(int maximum)
 void StatusProgressBar::stepProgress(int steps)
 {
     setValue(percentFor(steps, m_maximumSteps));
+    // The steps run on the window's thread with no event loop in between:
+    // without a paint now the bar would only ever be seen at its last value.
+    if (isVisible())
+        repaint();
 }
 
 void StatusProgressBar::hideProgress()

@@ -1,5 +1,7 @@
 #include "reference/rules/ElementGroups.h"
 
+#include "platform/dataset/Format.h"
+
 namespace reference {
 
 const std::array<QString, kElementGroupCount>& elementGroupNames()
@@ -25,8 +27,13 @@ const std::array<QString, kElementGroupCount>& elementGroupNames()
 QString groupCaption(const QString& groupName, double weight)
 {
     // Six significant digits without trailing zeros, as printf's %g writes
-    // them, but always with a dot whatever the process locale.
-    return groupName + QLatin1Char(' ') + QString::number(weight, 'g', 6) + QLatin1Char('%');
+    // them, with the program's decimal separator (the one every other figure
+    // of the pages uses), never the process locale's.
+    QString number = QString::number(weight, 'g', 6);
+    const QChar separator = dataset::defaultFormatOptions().decimalSeparator;
+    if (separator != QLatin1Char('.'))
+        number.replace(QLatin1Char('.'), separator);
+    return groupName + QLatin1Char(' ') + number + QLatin1Char('%');
 }
 
 void WeightSum::add(const QVariant& percentage)

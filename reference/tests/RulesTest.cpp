@@ -1,5 +1,6 @@
 // The reference rules that need no database and no window.
 
+#include "platform/dataset/Format.h"
 #include "reference/rules/AnalogCode.h"
 #include "reference/rules/DictionaryFilter.h"
 #include "reference/rules/ElementGroups.h"
@@ -51,6 +52,17 @@ TEST(GroupCaptionTest, WeightInShortestGeneralForm)
     };
     for (const Case& c : cases)
         EXPECT_EQ(groupCaption(elementGroupNames()[std::size_t(c.group)], c.weight), c.expected);
+}
+
+TEST(GroupCaptionTest, UsesTheProgramsDecimalSeparatorLikeEveryOtherFigure)
+{
+    const dataset::FormatOptions saved = dataset::defaultFormatOptions();
+    dataset::FormatOptions comma = saved;
+    comma.decimalSeparator = QLatin1Char(',');
+    dataset::setDefaultFormatOptions(comma);
+    EXPECT_EQ(groupCaption(QStringLiteral("Стіни"), 23.5), QStringLiteral("Стіни 23,5%"));
+    dataset::setDefaultFormatOptions(saved);
+    EXPECT_EQ(groupCaption(QStringLiteral("Стіни"), 23.5), QStringLiteral("Стіни 23.5%"));
 }
 
 TEST(GroupCaptionTest, NamesFollowTheGroupOrder)

@@ -140,22 +140,24 @@ QWidget* AnalogPage::buildList()
     bar->addWidget(choose_);
     layout->addLayout(bar);
 
+    // The columns that decide the choice (deviation, volume, cost) come right
+    // after the name, so that a 1366-pixel screen shows them without scrolling.
     const QList<Column> columns = {
-        column("CODE", "Код", 110),
-        column("NAME_FULL", "Назва", 260),
-        column("NAME_SHORT", "Назва", 180),
-        column("COMMENTS_FULL", "Матеріал стін", 160),
-        column("COMMENTS_SHORT", "Матеріал стін", 120),
-        column("DELTA_V", nullptr, 110),
+        column("CODE", "Код", 90),
+        column("NAME_FULL", "Назва", 220),
+        column("NAME_SHORT", "Назва", 160),
+        column("COMMENTS_FULL", "Матеріал стін", 140),
+        column("COMMENTS_SHORT", "Матеріал стін", 110),
+        column("DELTA_V", nullptr, 90),
+        column("C_VOLUME", nullptr, 90),
+        column("C_PRICE", nullptr, 100),
+        column("MEASUREMENT_NAME_FULL", "Одиниця виміру", 110),
+        column("MEASUREMENT_NAME_SHORT", "Одиниця виміру", 80),
         column("N", "Приведена кільк. поверхів", 110),
         column("K", "K", 70),
         column("A_MIN", "A_min", 70),
         column("A", "A", 70),
         column("A_MAX", "A_max", 70),
-        column("C_VOLUME", nullptr, 90),
-        column("C_PRICE", nullptr, 120),
-        column("MEASUREMENT_NAME_FULL", "Одиниця виміру", 110),
-        column("MEASUREMENT_NAME_SHORT", "Одиниця виміру", 80),
     };
     grid_ = readOnlyGrid(&obj_.Obj_Params_DSet, columns, QStringLiteral("DBGrid_Obj_Params"), obj_.settings().USE_TYPE_NAME);
     connect(grid_->model(), &QAbstractItemModel::modelReset, this,
@@ -216,6 +218,9 @@ void AnalogPage::showParametricColumns(bool shown)
     const bool shortNames = obj_.settings().USE_TYPE_NAME == 2;
     setColumnShown(QStringLiteral("COMMENTS_FULL"), shown && !shortNames);
     setColumnShown(QStringLiteral("COMMENTS_SHORT"), shown && shortNames);
+    // One unit column: the full or the short name, as the display setting says.
+    setColumnShown(QStringLiteral("MEASUREMENT_NAME_FULL"), !shortNames);
+    setColumnShown(QStringLiteral("MEASUREMENT_NAME_SHORT"), shortNames);
 }
 
 } // namespace valuation

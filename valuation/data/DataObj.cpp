@@ -434,9 +434,11 @@ bool Tdata_obj_form::OpenDataBaseObj()
     try {
         if (openExecutors_ && !openExecutors_())
             return false;
+        znt_.datasetOpened();
         if (!signIn_ || !signIn_())
             return false;
         list.openList();
+        znt_.datasetOpened();
         return true;
     } catch (const std::exception&) {
         widgets::messages().stop(db::kZntCaption, QStringLiteral("Помилка відкриття БД"));

@@ -82,6 +82,8 @@ QLabel* valueLabel(dataset::Dataset& ds, const char* field)
     label->setObjectName(QStringLiteral("DBText_Calc_") + QString::fromLatin1(field));
     label->setFrameShape(QFrame::StyledPanel);
     label->setMinimumWidth(90);
+    // A long value (a purpose's name) wraps inside the narrow side panel instead of being cut.
+    label->setWordWrap(true);
     new dataset::ui::LabelBinder(label, &ds, QString::fromLatin1(field));
     return label;
 }

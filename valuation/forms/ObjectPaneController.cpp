@@ -8,8 +8,12 @@
 #include "valuation/forms/CalculationPage.h"
 #include "valuation/forms/LetterPage.h"
 
+#include <QMouseEvent>
 #include <QSignalBlocker>
+#include <QTabBar>
 #include <QTabWidget>
+
+#include <utility>
 
 namespace valuation {
 
@@ -36,6 +40,7 @@ ObjectPaneController::ObjectPaneController(Tdata_obj_form& obj, QTabWidget* pane
     pane_->addTab(calculation_, tabCaption(CalculationTab));
     current_ = pane_->currentIndex();
     connect(pane_, &QTabWidget::currentChanged, this, &ObjectPaneController::currentChanged);
+    pane_->tabBar()->installEventFilter(this);
     connect(&obj_, &Tdata_obj_form::letterShown, this, &ObjectPaneController::followLetterTabs);
     connect(&obj_, &Tdata_obj_form::calculationTabWanted, this, [this] { setTab(CalculationTab, true); });
     connect(&obj_, &Tdata_obj_form::objectOpened, this, [this] { obj_.setActivePage(pane_->currentIndex()); });
@@ -70,8 +75,10 @@ void ObjectPaneController::currentChanged(int index)
         return;
     }
     const int from = current_;
-    bool allowed = false;
-    dataset::ui::runGuarded([&] { allowed = glPageControl_ObjChanging(from); }, dataset::ui::defaultErrorHandler());
+    bool allowed = std::exchange(allowedTarget_, -1) == index;
+    // Switches that did not come through a click (keys, the program) are decided here.
+    if (!allowed)
+        dataset::ui::runGuarded([&] { allowed = glPageControl_ObjChanging(from); }, dataset::ui::defaultErrorHandler());
     if (!allowed) {
         const QSignalBlocker block(pane_);
         pane_->setCurrentIndex(from);
@@ -80,6 +87,29 @@ void ObjectPaneController::currentChanged(int index)
     current_ = index;
     obj_.setActivePage(index);
     dataset::ui::runGuarded([&] { glPageControl_ObjChange(index); }, dataset::ui::defaultErrorHandler());
+}
+
+bool ObjectPaneController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == pane_->tabBar() && event->type() == QEvent::MouseButtonPress) {
+        const auto* click = static_cast<QMouseEvent*>(event);
+        if (click->button() == Qt::LeftButton) {
+            const int target = pane_->tabBar()->tabAt(click->position().toPoint());
+            if (target >= 0 && target != pane_->currentIndex() && !clickedTabAllowed(target))
+                return true; // refused: the click never reaches the tab bar
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool ObjectPaneController::clickedTabAllowed(int target)
+{
+    allowedTarget_ = -1;
+    if (switching_ || !editing() || !pane_->isTabEnabled(target)) return true;
+    bool allowed = false;
+    dataset::ui::runGuarded([&] { allowed = glPageControl_ObjChanging(current_); }, dataset::ui::defaultErrorHandler());
+    if (allowed) allowedTarget_ = target;
+    return allowed;
 }
 
 void ObjectPaneController::activate(int page)

@@ -58,8 +58,14 @@ public:
 
     static QString tabCaption(int page);
 
+protected:
+    // A click on a tab is decided before the tab bar switches, so a refused
+    // switch never shows the other page.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void currentChanged(int index);
+    bool clickedTabAllowed(int target);
     void setReport(ReportItem item, bool enabled);
     void setTab(int page, bool visible);
     bool editing() const;
@@ -72,6 +78,8 @@ private:
     CalculationPage* calculation_ = nullptr;
     int current_ = 0;
     bool switching_ = false;
+    // The page a click was already allowed to enter: the switch it causes asks nothing more.
+    int allowedTarget_ = -1;
 };
 
 inline const QString kEnterDataMessage = QStringLiteral("Введіть дані!");

@@ -3,6 +3,7 @@
 
 #include "ObjectBaseFixture.h"
 
+
 namespace {
 
 TEST(ObjectListQuery, EachFilterCombinationGivesItsConditionsAsParameters)
@@ -92,6 +93,15 @@ TEST_F(ObjectListTest, ReopeningPositionsOnTheRememberedObjectOrTheFirstRow)
     ASSERT_TRUE(objects.ReOpenViewObj());
     EXPECT_EQ(currentId(), 5.0);
     EXPECT_EQ(list().field(QStringLiteral("USAGE_FLAG")).displayText(), QStringLiteral("Закритий"));
+}
+
+TEST_F(ObjectListTest, TheIndexShowsTwoDecimalsAsInTheEditor)
+{
+    insertObject(7);
+    exec(QStringLiteral("update OBJ set MOUNT_KOEFF = 1 where ID_OBJ = 7"));
+    ASSERT_TRUE(objects.ReOpenViewObj());
+    const QString shown = list().field(QStringLiteral("MOUNT_KOEFF")).displayText();
+    EXPECT_TRUE(shown == QStringLiteral("1.00") || shown == QStringLiteral("1,00")) << shown.toStdString();
 }
 
 } // namespace

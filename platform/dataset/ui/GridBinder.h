@@ -25,8 +25,16 @@ public:
     // Sets the widths the columns ask for (after columns change).
     void applyWidths();
 
+protected:
+    // F2 posts the current row, as it does in every data-entry field: a cell
+    // being typed is written first.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void postCurrentRow();
+
     QTableView* view_;
+    Dataset* dataset_;
     DatasetModel* model_;
     CurrentRowSync* sync_;
     ErrorHandler errorHandler_;

@@ -80,7 +80,7 @@ TEST(DefaultSettings, WritesEveryKeyInTheFilesConventions)
                                                     "LastActiveViewObject", "USE_TYPE_NAME"}));
     EXPECT_EQ(ini.value("OptionsView", "ViewByDate"), "1");
     EXPECT_EQ(ini.value("OptionsView", "ViewExecutor"), "1");
-    EXPECT_EQ(ini.value("OptionsView", "ViewDate1"), "31.01.2003");
+    EXPECT_EQ(ini.value("OptionsView", "ViewDate1"), "2003-01-31"); // the same under every locale
     EXPECT_EQ(ini.value("Options", "IndexBMR"), "7,125");
     EXPECT_EQ(ini.value("OptionsView", "LastActiveViewObject"), "123456789012345");
     EXPECT_EQ(ini.value("Options", "InExcel"), "2");
@@ -144,7 +144,24 @@ TEST(DefaultSettings, DatesWithTwoDigitYearsReadInTheRightCentury)
     EXPECT_EQ(file.parseDate("05.03.24"), QDate(2024, 3, 5));
     EXPECT_EQ(file.parseDate("05.03.2024"), QDate(2024, 3, 5));
     EXPECT_EQ(file.parseDate("2024-03-05"), QDate(2024, 3, 5));
+    EXPECT_EQ(file.parseDate("13 Dec 2026"), QDate(2026, 12, 13)); // written by an English locale
     EXPECT_FALSE(file.parseDate("").isValid());
+    EXPECT_FALSE(file.parseDate("13 Grudnia").isValid());
+}
+
+TEST(DefaultSettings, DatesWrittenUnderOneLocaleReadUnderAnother)
+{
+    TestFolder folder;
+    DefaultSettings written = changedSettings();
+    written.ViewDate1 = QDate(2026, 12, 13);
+    written.ViewDate2 = QDate(2027, 1, 2);
+    ASSERT_TRUE(DefaultSettingsFile({}, QLocale(QLocale::English, QLocale::UnitedStates)).save(written));
+    const sys::IniFile ini = sys::IniFile::parse(readAll(folder.file("znt_default.ini")));
+    EXPECT_EQ(ini.value("OptionsView", "ViewDate1"), "2026-12-13");
+
+    const DefaultSettings read = DefaultSettingsFile({}, kUkrainian).load();
+    EXPECT_EQ(read.ViewDate1, written.ViewDate1);
+    EXPECT_EQ(read.ViewDate2, written.ViewDate2);
 }
 
 TEST(DefaultSettings, SaveKeepsForeignKeys)

@@ -55,3 +55,14 @@ TEST(FileOps, RemoveAndMakeFolder)
     EXPECT_TRUE(QFileInfo(folder.file("ARCHIVE_ZNT/sub")).isDir());
     EXPECT_FALSE(sys::removeFile(folder.file("ARCHIVE_ZNT")));
 }
+
+TEST(FileOps, ExistingFileNameIgnoresLetterCase)
+{
+    TestFolder folder;
+    writeAll(folder.file("Zov_Data.fdb"), "x");
+    EXPECT_EQ(sys::existingFileName(folder.path(), "zov_data.fdb"), "Zov_Data.fdb");
+    EXPECT_EQ(sys::existingFileName(folder.path(), "ZOV_DATA.FDB"), "Zov_Data.fdb");
+    EXPECT_EQ(sys::existingFileName(folder.path(), "other.fdb"), "other.fdb");
+    writeAll(folder.file("zov_data.fdb"), "y");
+    EXPECT_EQ(sys::existingFileName(folder.path(), "zov_data.fdb"), "zov_data.fdb"); // the exact name wins
+}

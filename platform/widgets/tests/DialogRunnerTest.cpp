@@ -1,10 +1,14 @@
+#include "platform/widgets/DialogRunner.h"
 #include "platform/widgets/HeadlessGuard.h"
 #include "platform/widgets/ScriptedDialogRunner.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -109,4 +113,23 @@ TEST(DialogRunner, RealRunnerRefusesToBlockARunWithoutAScreen)
 {
     NameDialog dialog;
     EXPECT_THROW(execDialog(dialog), HeadlessModalError);
+}
+
+TEST(DialogRunner, ADialogMadeWithoutOwnerOpensAboveTheActiveWindowAndTakesTheFocus)
+{
+    QWidget owner;
+    owner.show();
+    QApplication::setActiveWindow(&owner);
+    ASSERT_EQ(QApplication::activeWindow(), &owner);
+
+    QDialog dialog; // made at start, before the window it will belong to
+    widgets::keepAboveOwner(dialog);
+    ASSERT_NE(dialog.windowHandle(), nullptr);
+    EXPECT_EQ(dialog.windowHandle()->transientParent(), owner.windowHandle());
+    EXPECT_EQ(dialog.parentWidget(), nullptr); // the object keeps its owner in the program
+
+    dialog.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog, 2000));
+    EXPECT_EQ(QApplication::activeWindow(), &dialog);
 }

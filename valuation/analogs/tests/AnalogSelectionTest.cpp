@@ -5,12 +5,15 @@
 
 #include "valuation/testing/ValuationTest.h"
 
+#include "platform/dataset/DatasetModel.h"
 #include "valuation/analogs/AnalogPage.h"
 #include "valuation/analogs/AnalogSelection.h"
 #include "valuation/forms/ObjectPaneController.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QTabWidget>
+#include <QTableView>
 
 #include <map>
 
@@ -246,6 +249,30 @@ TEST_F(AnalogSelectionTest, TheSortBoxOfThePageShowsTheRefusal)
     EXPECT_EQ(page.sortBox()->currentIndex(), 3);
     page.sortBox()->setCurrentIndex(0);
     EXPECT_EQ(obj->Obj_Params_DSet.rowAt(0).asString("CODE"), QStringLiteral("ТИП № 3-1"));
+}
+
+TEST_F(AnalogSelectionTest, TheListShowsOneUnitColumnAndTheDecidingColumnsFitA1366PixelScreen)
+{
+    openWith(1, {{"VOLUME", 270.0}, {"PERIMETER", 38.0}, {"AREA_FLOOR_1", 90.0}}, 1);
+    AnalogPage page(*selection, *obj);
+    ASSERT_TRUE(selection->Search());
+    auto* grid = page.findChild<QTableView*>(QStringLiteral("DBGrid_Obj_Params"));
+    ASSERT_NE(grid, nullptr);
+    const auto* model = qobject_cast<const dataset::DatasetModel*>(grid->model());
+    ASSERT_NE(model, nullptr);
+    const bool shortNames = obj->settings().USE_TYPE_NAME == 2;
+    EXPECT_EQ(grid->isColumnHidden(model->columnOf(QStringLiteral("MEASUREMENT_NAME_FULL"))), shortNames);
+    EXPECT_EQ(grid->isColumnHidden(model->columnOf(QStringLiteral("MEASUREMENT_NAME_SHORT"))), !shortNames);
+
+    int rightEdge = grid->verticalHeader()->width();
+    for (const char* field : {"CODE", "NAME_FULL", "NAME_SHORT", "COMMENTS_FULL", "COMMENTS_SHORT", "DELTA_V", "C_VOLUME",
+                              "C_PRICE"}) {
+        const int c = model->columnOf(QString::fromLatin1(field));
+        ASSERT_GE(c, 0) << field;
+        if (!grid->isColumnHidden(c)) rightEdge += grid->columnWidth(c);
+    }
+    // The window's frame, the page's margins and the grid's border take what is left.
+    EXPECT_LE(rightEdge, 1366 - 80);
 }
 
 // ------------------------------------------------------------------ choosing

@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -195,6 +196,35 @@ TEST_F(PagesTest, LeavingTheCalculationPageWithNoKeepsItAndDiscards)
     messages.answerNext(Answer::Yes, kAcceptChangesQuestion);
     go(1);
     EXPECT_EQ(pane->currentIndex(), 1);
+    EXPECT_FALSE(znt->ChangesPending());
+}
+
+TEST_F(PagesTest, AClickOnAnotherTabAsksBeforeTheTabSwitches)
+{
+    go(1);
+    go(3);
+    int switches = 0;
+    QObject::connect(pane.get(), &QTabWidget::currentChanged, [&switches](int) { ++switches; });
+    const auto clickTab = [this](int page) {
+        QTabBar* bar = pane->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(page).center());
+    };
+
+    group(1).edit();
+    group(1).field("KOEFF").setValue(1.5);
+    messages.answerNext(Answer::No, kAcceptChangesQuestion);
+    clickTab(1);
+    EXPECT_EQ(pane->currentIndex(), 3);
+    EXPECT_EQ(switches, 0); // the letters' page was never shown
+    EXPECT_FALSE(group(1).hasPendingChanges());
+
+    // Allowed once: the switch itself asks nothing more.
+    group(1).edit();
+    group(1).field("KOEFF").setValue(1.5);
+    messages.answerNext(Answer::Yes, kAcceptChangesQuestion);
+    clickTab(1);
+    EXPECT_EQ(pane->currentIndex(), 1);
+    EXPECT_EQ(switches, 1);
     EXPECT_FALSE(znt->ChangesPending());
 }
 

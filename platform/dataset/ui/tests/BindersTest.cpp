@@ -9,6 +9,7 @@
 #include "platform/dataset/ui/LabelBinder.h"
 #include "platform/dataset/ui/LineEditBinder.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -207,6 +208,32 @@ TEST_F(Binders, GridSyncsWithTheDataset)
     view.setCurrentIndex(grid->model()->index(0, 1)); // the post fails: the grid stays
     EXPECT_EQ(errors, (QStringList{QStringLiteral("Key violation")}));
     EXPECT_EQ(view.currentIndex().row(), 1);
+}
+
+TEST_F(Binders, F2InAGridCellWritesTheCellAndPostsTheRow)
+{
+    QTableView view;
+    auto* grid = new GridBinder(&view, ds.get(), {{QStringLiteral("ID")}, {QStringLiteral("NAME")}});
+    grid->setErrorHandler(collect);
+    view.show();
+    const QModelIndex cell = grid->model()->index(1, 1);
+    view.setCurrentIndex(cell);
+    view.edit(cell);
+    auto* editor = view.viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("Quince"));
+    QTest::keyClick(editor, Qt::Key_F2);
+    EXPECT_EQ(ds->state(), State::Browse);
+    EXPECT_EQ(ds->rowAt(1).value(QStringLiteral("NAME")), QVariant(QStringLiteral("Quince")));
+
+    // A row the dataset refuses stays in edit, and the refusal is reported.
+    ds->edit();
+    ds->setValue(QStringLiteral("ID"), 1);
+    QTest::keyClick(&view, Qt::Key_F2);
+    EXPECT_EQ(errors, (QStringList{QStringLiteral("Key violation")}));
+    EXPECT_EQ(ds->state(), State::Edit);
+    ds->cancel();
 }
 
 } // namespace
