@@ -2,7 +2,8 @@
 // the same rows between the same kinds of database with plain prepared
 // statements in one transaction, in the same run. The export writes a fresh
 // transfer file and the import checks it and merges owners and address, so
-// the ratios show what that safety costs over the bare row copy.
+// the ratios show what that safety costs over the bare row copy. The import
+// includes reading the file first in the probe's process, as the program does.
 
 #include "db/testing/TestDatabase.h"
 #include "platform/fb/Statement.h"
@@ -110,6 +111,10 @@ BENCHMARK(BM_TransferVsPlainCopy)->Iterations(5)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // The import reads each file first in a process of its own, as the
+    // program does: the probe of the staged program folder.
+    const QString stage = qEnvironmentVariable("TX_STAGE_DIR", QCoreApplication::applicationDirPath() + QStringLiteral("/../stage"));
+    setProbeProgram(QDir(stage).filePath(QStringLiteral("transfer-probe")));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

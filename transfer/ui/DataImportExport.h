@@ -36,6 +36,8 @@ public:
 
     void setDialogs(Dialogs dialogs);
     void setDialogParent(QWidget* parent) { dialogParent_ = parent; }
+    // The empty transfer file that exports start from (bin/clear.bin of the program).
+    void setTemplatePath(const QString& path) { templatePath_ = path; }
 
     // The result code 0-4 of exporting the object `id`.
     int ExportObjectToFile(double id);
