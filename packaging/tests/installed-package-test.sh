@@ -4,10 +4,13 @@
 # configured anything: the first start of tarvex creates the work database in
 # that user's data folder, and nothing is written into the program folder.
 #
-#   installed-package-test.sh BUILD_DIR SOURCE_DIR
+#   installed-package-test.sh BUILD_DIR SOURCE_DIR [HELPERS]
+# HELPERS: the ;-separated names of the programs that other programs start
+# and users never do (no launcher, no manual page).
 set -euo pipefail
 BUILD=$(cd "$1" && pwd)
 SOURCE=$(cd "$2" && pwd)
+HELPERS=";${3:-};"
 WORK=$(mktemp -d)
 TARVEX_PID=
 cleanup() {
@@ -49,6 +52,7 @@ done
 for program in "$PROGRAMS"/* "$PROGRAMS"/Utils/*; do
   [ -f "$program" ] && [ -x "$program" ] || continue
   name=$(basename "$program")
+  case "$HELPERS" in *";$name;"*) continue ;; esac
   [ "$(dirname "$program")" = "$PROGRAMS/Utils" ] && name="tarvex-$name"
   [ "$(readlink -f "$ROOT/usr/bin/$name")" = "$(readlink -f "$program")" ] || fail "no launcher $name"
   [ -e "$ROOT/usr/share/man/man1/$name.1.gz" ] || echo "note: $name has no manual page (no --help)" >&2

@@ -9,6 +9,7 @@
 #include "platform/fb/Transaction.h"
 #include "platform/sys/DefaultSettings.h"
 #include "platform/sys/FileOps.h"
+#include "platform/sys/CommandLineHelp.h"
 #include "platform/widgets/MessageService.h"
 #include "reports/acts/ExcelActs.h"
 #include "reports/cli/report_arguments.h"
@@ -61,8 +62,33 @@ int fail(int status, const QString& text)
 
 } // namespace
 
+namespace {
+
+constexpr char kHelp[] =
+    "Використання: report АКТ --database БД --object КОД [--letter ЛІТЕРА] --output ФАЙЛ.xlsx|ФАЙЛ.pdf [параметри]\n"
+    "Формує акт оцінки об'єкта як електронну таблицю (.xlsx) або друкований звіт (.pdf), без вікон.\n"
+    "\n"
+    "АКТ: title, summary, characteristic, buildings, house, elements, analogs, settlements.\n"
+    "  --database БД          шлях до бази або сервер:шлях; користувач і пароль беруться\n"
+    "                         зі змінних середовища ISC_USER та ISC_PASSWORD\n"
+    "  --object КОД           ідентифікатор об'єкта\n"
+    "  --letter ЛІТЕРА        літера (для elements та analogs)\n"
+    "  --output ФАЙЛ          файл акта: .xlsx або .pdf\n"
+    "  --short-names          скорочені назви замість повних\n"
+    "  --sum-house 1|2        сумація по літері (1) чи без сумації (2) для будинків\n"
+    "  --sum-buildings 1|2    сумація (1) чи без сумації (2) для господарських споруд\n"
+    "  settlements: --district N (--settlement N | --all-settlements) [--from РРРР-ММ-ДД --to РРРР-ММ-ДД]\n"
+    "  --help, --version\n"
+    "\n"
+    "Код завершення: 0 — акт збережено; 2 — неправильні аргументи або немає об'єкта, літери чи шаблону;\n"
+    "1 — інша помилка. Після невдачі файл не залишається.\n";
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
+    if (const int status = sys::answerHelpOrVersion(argc, argv, kHelp); status >= 0)
+        return status;
     reports::cli::ReportArguments args;
     try {
         QStringList arguments;

@@ -5,12 +5,30 @@
 #include "tools/bundler/Bundler.h"
 #include "tools/bundler/BundlerWindow.h"
 #include "tools/common/ToolProgram.h"
+#include "platform/sys/CommandLineHelp.h"
 
 #include <QCoreApplication>
 #include <QTimer>
 
+namespace {
+
+constexpr char kHelp[] =
+    "Використання: bundler [--yes [--output ФАЙЛ]]\n"
+    "Пакує робочу базу даних в один zip-файл (типово DB_VALUE.ZIP у домашній папці).\n"
+    "\n"
+    "  --output ФАЙЛ  файл архіву замість указаного в налаштуваннях\n"
+    "  --yes        без вікон і питань: назви етапів — у стандартний вивід, повідомлення — у потік\n"
+    "               помилок; код завершення 0 — успішно, 1 — ні\n"
+    "  --help, --version\n"
+    "\n"
+    "Параметри підключення беруться з тих самих налаштувань, що й у програми tarvex.\n";
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    if (const int status = sys::answerHelpOrVersion(argc, argv, kHelp); status >= 0)
+        return status;
     const bool unattended = tools::hasUnattendedFlag(argc, argv);
     auto app = tools::makeToolApplication(argc, argv, unattended);
     const QStringList args = QCoreApplication::arguments().mid(1);

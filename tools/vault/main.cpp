@@ -6,6 +6,7 @@
 //   vault --yes --list             names and dates of the archives
 
 #include "tools/common/ToolProgram.h"
+#include "platform/sys/CommandLineHelp.h"
 #include "tools/vault/ArchiveNaming.h"
 #include "tools/vault/Vault.h"
 #include "tools/vault/VaultWindow.h"
@@ -79,8 +80,28 @@ int runUnattended(const Command& command, vault::Vault& vault)
 
 } // namespace
 
+namespace {
+
+constexpr char kHelp[] =
+    "Використання: vault [--yes (--pack | --restore ІМ'Я | --delete ІМ'Я | --list)]\n"
+    "Веде датовані архіви робочої бази даних у папці ARCHIVE_ZNT поруч з базою.\n"
+    "\n"
+    "  --pack           архів робочої бази за сьогодні\n"
+    "  --restore ІМ'Я   відновлює робочу базу з архіву\n"
+    "  --delete ІМ'Я    видаляє архів\n"
+    "  --list           імена та дати архівів\n"
+    "  --yes        без вікон і питань: назви етапів — у стандартний вивід, повідомлення — у потік\n"
+    "               помилок; код завершення 0 — успішно, 1 — ні\n"
+    "  --help, --version\n"
+    "\n"
+    "Параметри підключення беруться з тих самих налаштувань, що й у програми tarvex.\n";
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    if (const int status = sys::answerHelpOrVersion(argc, argv, kHelp); status >= 0)
+        return status;
     const bool unattended = tools::hasUnattendedFlag(argc, argv);
     auto app = tools::makeToolApplication(argc, argv, unattended);
     const auto parsed = parse(QCoreApplication::arguments().mid(1));

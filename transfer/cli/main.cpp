@@ -12,6 +12,7 @@
 // Name differences met on import go to standard error as warnings.
 
 #include "platform/fb/Attachment.h"
+#include "platform/sys/CommandLineHelp.h"
 #include "transfer/core/ObjectExport.h"
 #include "transfer/core/ObjectImport.h"
 
@@ -158,8 +159,28 @@ int runImport(fb::Attachment& work, const Arguments& a)
 
 } // namespace
 
+namespace {
+
+constexpr char kHelp[] =
+    "Використання: transfer export --database БД --object КОД --output ФАЙЛ | transfer import --database БД --input ФАЙЛ [--new-id N]\n"
+    "Переносить один об'єкт оцінки між базами даних через файл перенесення (.gdb), без вікон.\n"
+    "\n"
+    "  export                 записує об'єкт КОД у файл перенесення ФАЙЛ\n"
+    "  import                 читає об'єкт з файлу; друкує ідентифікатор, під яким він записаний\n"
+    "  --database БД          шлях до бази або сервер:шлях; користувач і пароль беруться\n"
+    "                         зі змінних середовища ISC_USER та ISC_PASSWORD\n"
+    "  --new-id N             ідентифікатор, якщо ідентифікатор з файлу в базі вже зайнятий\n"
+    "  --help, --version\n"
+    "\n"
+    "Код завершення: 0 — виконано; 1 — не виконано (повідомлення у потоці помилок);\n"
+    "2 — неправильні аргументи; 5 — ідентифікатор зайнятий, а --new-id не вказано.\n";
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
+    if (const int status = sys::answerHelpOrVersion(argc, argv, kHelp); status >= 0)
+        return status;
     QCoreApplication app(argc, argv);
     int status = 0;
     const std::optional<Arguments> args = parse(app.arguments(), status);
