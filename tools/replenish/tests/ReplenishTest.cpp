@@ -48,13 +48,12 @@ void writeWorkbook(const QString& path, const Rows& rows)
     book.saveAs(path);
 }
 
-class ReplenishTest : public ::testing::TestWithParam<ToolFixture::Mode> {
+// A work database with a district and a settlement, and the run's workbooks.
+class ReplenishRun : public ::testing::Test {
 protected:
-    void SetUp() override
+    void open(ToolFixture::Mode mode)
     {
-        if (GetParam() == ToolFixture::Mode::Server && !ToolFixture::serverAvailable())
-            GTEST_SKIP() << "no Firebird server configured";
-        fx = std::make_unique<ToolFixture>(GetParam());
+        fx = std::make_unique<ToolFixture>(mode);
         execute(QStringLiteral("INSERT INTO DISTRICTS (CODE, NAME) VALUES (7, 'Старий район')"));
         execute(QStringLiteral("INSERT INTO CITIES (DISTRICT_CODE, CODE, NAME) VALUES (7, 1, 'Старе місто')"));
     }
@@ -118,7 +117,30 @@ protected:
     QStringList log;
 };
 
+class ReplenishTest : public ReplenishRun, public ::testing::WithParamInterface<ToolFixture::Mode> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == ToolFixture::Mode::Server && !ToolFixture::serverAvailable())
+            GTEST_SKIP() << "no Firebird server configured";
+        open(GetParam());
+    }
+};
+
 QVariantList row(std::initializer_list<QVariant> values) { return QVariantList(values); }
+
+// Every row of the four address directories, to show a run changed nothing.
+QMap<QString, Rows> addressRows(const ToolFixture& fx)
+{
+    fb::Attachment a = fb::Attachment::attach(fx.userParams());
+    fb::Transaction tr(a);
+    tr.start();
+    QMap<QString, Rows> out;
+    for (const replenish::AddressTable& t : replenish::addressTables())
+        for (const QVariantList& r : fb::selectRows(tr, QStringLiteral("SELECT * FROM %1 ORDER BY 1, 2").arg(t.table)))
+            out[t.table] << r;
+    return out;
+}
 
 } // namespace
 
@@ -162,8 +184,152 @@ TEST_P(ReplenishTest, AUserAttachedToTheWorkDatabaseStopsTheRunBeforeAnyTableIsA
     EXPECT_FALSE(QFile::exists(tools::DatabaseHold::markerPath(fx->databasePath())));
 }
 
+TEST_P(ReplenishTest, ADeletionTheDatabaseRefusesFailsTheRunAndTheWorkDatabaseStays)
+{
+    // A settlement still in use may not go.
+    execute(QStringLiteral("CREATE EXCEPTION E_CITY_IN_USE 'settlement in use'"));
+    execute(QStringLiteral("CREATE TRIGGER CITIES_IN_USE FOR CITIES BEFORE DELETE AS "
+                           "BEGIN IF (OLD.DISTRICT_CODE = 7) THEN EXCEPTION E_CITY_IN_USE; END"));
+    give(QStringLiteral("DISTRICTS"), {row({1.0, QStringLiteral("Новий район")})});
+    give(QStringLiteral("CITIES"), {row({1.0, 1.0, QStringLiteral("Нове місто")})});
+    const QMap<QString, Rows> before = addressRows(*fx);
+
+    EXPECT_FALSE(runReplenish());
+    EXPECT_EQ(failedStage, 3);
+    EXPECT_EQ(shownTexts(widgets::MessageKind::Stop), QStringList{QStringLiteral("Помилка при поповненні бази даних!")});
+    EXPECT_TRUE(log.join(u'\n').contains(QStringLiteral("E_CITY_IN_USE")));
+    EXPECT_EQ(addressRows(*fx), before);
+    ASSERT_TRUE(QFile::exists(logFile()));
+    const QStringList info = shownTexts(widgets::MessageKind::Information);
+    ASSERT_EQ(info.size(), 1);
+    EXPECT_TRUE(info.first().startsWith(QStringLiteral("База даних не була поповнена.\r\n")));
+    EXPECT_TRUE(info.first().contains(logFile()));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ReplenishTest,
                          ::testing::Values(ToolFixture::Mode::Embedded, ToolFixture::Mode::Server),
                          [](const auto& info) {
                              return info.param == ToolFixture::Mode::Server ? "Server" : "Embedded";
                          });
+
+// Bad workbooks, each stopping the run at the table it was given for.
+struct BadWorkbook {
+    const char* name;
+    const char* table;
+    Rows rows;
+    const char* message;
+    const char* logged; // what the run log must say about where
+};
+
+class ReplenishBadWorkbook : public ReplenishRun, public ::testing::WithParamInterface<BadWorkbook> {
+protected:
+    void SetUp() override { open(ToolFixture::Mode::Embedded); }
+};
+
+TEST_P(ReplenishBadWorkbook, GetsItsMessageChangesNothingAndWritesTheRunLog)
+{
+    const BadWorkbook& bad = GetParam();
+    // A good workbook before the bad one: its table is lost with the copy.
+    give(QStringLiteral("DISTRICTS"), {row({1.0, QStringLiteral("Новий район")})});
+    give(QString::fromUtf8(bad.table), bad.rows);
+    const QMap<QString, Rows> before = addressRows(*fx);
+
+    EXPECT_FALSE(runReplenish());
+    EXPECT_EQ(failedStage, 3);
+    EXPECT_EQ(shownTexts(widgets::MessageKind::Stop), QStringList{QString::fromUtf8(bad.message)});
+    EXPECT_EQ(addressRows(*fx), before);
+    ASSERT_TRUE(QFile::exists(logFile()));
+    QFile file(logFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString written = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(written.contains(QString::fromUtf8(bad.message))) << written.toStdString();
+    EXPECT_TRUE(written.contains(QString::fromUtf8(bad.logged))) << written.toStdString();
+    EXPECT_TRUE(written.contains(QStringLiteral("Поповнення перервано!")));
+    EXPECT_EQ(QDir(fx->folder()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Zov_Data.fdb")});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReplenishBadWorkbook,
+    ::testing::Values(
+        BadWorkbook{"EmptyFirstCell", "REGIONS", {row({QVariant(), QStringLiteral("Київська")})},
+                    "Таблиця порожня або невірний формат.", "Рядок 1, стовпець 1"},
+        BadWorkbook{"EmptyCellInsideARow", "CITIES",
+                    {row({1.0, 1.0, QStringLiteral("м. Бровари")}), row({1.0, 2.0, QVariant(), QStringLiteral("x")})},
+                    "Невірний формат таблиці - порожнє поле.", "Рядок 2, стовпець 3"},
+        BadWorkbook{"TextInACodeColumn", "STREETS", {row({1.0, QStringLiteral("один"), 1.0, QStringLiteral("вул. Лісова")})},
+                    "Невірний формат таблиці.", "Рядок 1, стовпець 2"},
+        BadWorkbook{"FractionInACodeColumn", "REGIONS", {row({1.0, QStringLiteral("a")}), row({12.5, QStringLiteral("b")})},
+                    "Невірний формат таблиці.", "Рядок 2, стовпець 1"},
+        BadWorkbook{"NameOutsideTheCodePage", "REGIONS", {row({1.0, QStringLiteral("Область 東")})},
+                    "Невірний формат таблиці.", "Рядок 1, стовпець 2"},
+        BadWorkbook{"DuplicateCodes", "REGIONS", {row({1.0, QStringLiteral("a")}), row({1.0, QStringLiteral("b")})},
+                    "Помилка при поповненні бази даних!", "PK_REGIONS"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReplenishChoices, DecliningEveryTableEndsTheRunWithNothingChanged)
+{
+    ToolFixture fx(ToolFixture::Mode::Embedded);
+    const QMap<QString, Rows> before = addressRows(fx);
+    widgets::ScriptedMessageService messages;
+    widgets::ScopedMessageService installed{messages};
+    for (int i = 0; i < 4; ++i) messages.answerNext(widgets::Answer::No, QStringLiteral("Заповнити таблицю "));
+    QTemporaryDir logDir;
+    tools::ToolDialogs dialogs(QString::fromUtf8(replenish::text::kCaption), false);
+    bool asked = false;
+    replenish::Replenish r(dialogs, logDir.path(), [&](const replenish::AddressTable&) {
+        asked = true;
+        return QString();
+    });
+    SilentView view;
+    EXPECT_FALSE(r.run(view));
+    EXPECT_EQ(r.failedStage(), 3);
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(messages.pendingAnswers(), 0);
+    ASSERT_NE(messages.last(), nullptr);
+    EXPECT_EQ(messages.last()->text, QStringLiteral("Жодна з таблиць не була поповнена."));
+    EXPECT_FALSE(QFile::exists(logDir.filePath(QStringLiteral("ERROR_IMP.LOG"))));
+    EXPECT_EQ(addressRows(fx), before);
+}
+
+TEST(ReplenishProgram, UnattendedRunFillsExactlyTheTablesGiven)
+{
+    ToolFixture fx(ToolFixture::Mode::Embedded);
+    {
+        fb::Attachment a = fb::Attachment::attach(fx.userParams());
+        a.executeImmediate(QStringLiteral("INSERT INTO REGIONS (CODE, NAME) VALUES (9, 'Стара область')"));
+    }
+    QTemporaryDir books;
+    const QString districts = books.filePath(QStringLiteral("districts.xlsx"));
+    writeWorkbook(districts, {row({4.0, QStringLiteral("Новий район")})});
+    const QMap<QString, Rows> before = addressRows(fx);
+    const QString program = QString::fromLocal8Bit(qgetenv("TX_STAGE_DIR")) + QStringLiteral("/Utils/replenish");
+    QProcess p;
+    p.start(program, {QStringLiteral("--yes"), QStringLiteral("--districts"), districts});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    {
+        fb::Attachment a = fb::Attachment::attach(fx.userParams());
+        fb::Transaction tr(a);
+        tr.start();
+        EXPECT_EQ(fb::selectValue(tr, QStringLiteral("SELECT LIST(CODE || ':' || NAME) FROM DISTRICTS")).toString(),
+                  QStringLiteral("4:Новий район"));
+    }
+    QMap<QString, Rows> after = addressRows(fx);
+    EXPECT_EQ(after.take(QStringLiteral("DISTRICTS")), (Rows{row({4, QStringLiteral("Новий район")})}));
+    QMap<QString, Rows> others = before;
+    others.remove(QStringLiteral("DISTRICTS"));
+    EXPECT_EQ(after, others);
+    EXPECT_TRUE(others.value(QStringLiteral("REGIONS")).contains(row({9, QStringLiteral("Стара область")})));
+
+    p.start(program, {QStringLiteral("--yes")});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_TRUE(QString::fromLocal8Bit(p.readAllStandardError()).contains(QStringLiteral("Жодна з таблиць не була поповнена.")));
+
+    p.start(program, {QStringLiteral("--yes"), QStringLiteral("--streets")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 2);
+    p.start(program, {QStringLiteral("--yes"), QStringLiteral("--towns"), districts});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 2);
+}
