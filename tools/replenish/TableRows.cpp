@@ -2,6 +2,8 @@
 
 #include "platform/fb/Encoding.h"
 
+#include <QLocale>
+
 #include <cmath>
 #include <limits>
 
@@ -25,7 +27,9 @@ bool readCode(const xlsx::CellValue& cell, int& code)
 bool readName(const xlsx::CellValue& cell, QString& name)
 {
     if (cell.kind != xlsx::CellValue::Kind::Text && cell.kind != xlsx::CellValue::Kind::Number) return false;
-    name = cell.toString();
+    // A number keeps its plain decimal form (150, not 1.5e+02).
+    name = cell.kind == xlsx::CellValue::Kind::Number ? QString::number(cell.number, 'f', QLocale::FloatingPointShortest)
+                                                      : cell.text;
     // A character the database's code page has no place for would arrive as '?'.
     return fb::fromWin1251(fb::toWin1251(name).toStdString()) == name;
 }

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -332,4 +333,67 @@ TEST(ReplenishProgram, UnattendedRunFillsExactlyTheTablesGiven)
     p.start(program, {QStringLiteral("--yes"), QStringLiteral("--towns"), districts});
     ASSERT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 2);
+}
+
+// The old binary format, written by the office suite from a workbook the
+// test made (skipped where the suite is not installed).
+class ReplenishBinaryWorkbook : public ReplenishRun {
+protected:
+    void SetUp() override
+    {
+        office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+        if (office.isEmpty()) GTEST_SKIP() << "no office suite to write .xls files";
+        open(ToolFixture::Mode::Embedded);
+    }
+
+    void giveBinary(const QString& table, const Rows& rows)
+    {
+        const QString xlsx = books.filePath(table + QStringLiteral(".xlsx"));
+        writeWorkbook(xlsx, rows);
+        QProcess p;
+        p.start(office, {QStringLiteral("--headless"),
+                         QStringLiteral("-env:UserInstallation=file://") + books.filePath(QStringLiteral("profile")),
+                         QStringLiteral("--convert-to"), QStringLiteral("xls"), QStringLiteral("--outdir"), books.path(),
+                         xlsx});
+        ASSERT_TRUE(p.waitForFinished(120000));
+        const QString xls = books.filePath(table + QStringLiteral(".xls"));
+        ASSERT_TRUE(QFile::exists(xls)) << p.readAllStandardError().toStdString();
+        chosen[table] = xls;
+    }
+
+    QString office;
+};
+
+TEST_F(ReplenishBinaryWorkbook, FillsTheTableAndRefusesATextCode)
+{
+    giveBinary(QStringLiteral("CITIES"), {row({3.0, 1.0, QStringLiteral("м. Ірпінь")}), row({3.0, 2.0, 150.0})});
+    ASSERT_TRUE(runReplenish()) << log.join(u'\n').toStdString();
+    EXPECT_EQ(tableRows(QStringLiteral("CITIES")),
+              (Rows{row({3, 1, QStringLiteral("м. Ірпінь")}), row({3, 2, QStringLiteral("150")})}));
+
+    messages.reset();
+    chosen.clear();
+    giveBinary(QStringLiteral("REGIONS"), {row({QStringLiteral("перша"), QStringLiteral("Київська")})});
+    const QMap<QString, Rows> before = addressRows(*fx);
+    EXPECT_FALSE(runReplenish());
+    EXPECT_EQ(shownTexts(widgets::MessageKind::Stop), QStringList{QStringLiteral("Невірний формат таблиці.")});
+    EXPECT_EQ(addressRows(*fx), before);
+}
+
+TEST_F(ReplenishRun, AFileThatIsNoWorkbookStopsTheRun)
+{
+    open(ToolFixture::Mode::Embedded);
+    const QMap<QString, Rows> before = addressRows(*fx);
+    for (const QString& name : {QStringLiteral("broken.xls"), QStringLiteral("broken.xlsx")}) {
+        QFile file(books.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("PK\x03\x04 not really a workbook");
+        file.close();
+        chosen[QStringLiteral("STREETS")] = file.fileName();
+        messages.reset();
+        EXPECT_FALSE(runReplenish());
+        EXPECT_EQ(shownTexts(widgets::MessageKind::Stop), QStringList{QStringLiteral("Помилка при поповненні бази даних!")})
+            << name.toStdString();
+        EXPECT_EQ(addressRows(*fx), before);
+    }
 }
