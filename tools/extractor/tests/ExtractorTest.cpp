@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -222,6 +223,30 @@ TEST_P(ExtractorTest, AColumnOnlyOneDatabaseHasRefusesTheRunNamingIt)
         EXPECT_FALSE(QFile::exists(targetPath));
         EXPECT_FALSE(QFile::exists(pendingPath));
     }
+}
+
+TEST(ExtractorProgram, RunsUnattendedIntoTheFileGivenAndRefusesWithoutOne)
+{
+    ToolFixture fx(ToolFixture::Mode::Embedded);
+    const QString program = qEnvironmentVariable("TX_STAGE_DIR") + QStringLiteral("/Utils/extractor");
+    const QString target = QDir(fx.folder()).filePath(QStringLiteral("Export.fdb"));
+
+    QProcess p;
+    p.start(program, {QStringLiteral("--yes"), QStringLiteral("--output"), target});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    EXPECT_TRUE(out.contains(QStringLiteral("Перенесення даних користувача в нову базу"))) << out.toStdString();
+    fb::ConnectParams params;
+    params.database = target;
+    fb::Attachment exported = fb::Attachment::attach(params);
+    fb::Transaction tr(exported);
+    EXPECT_GT(fb::selectValue(tr, QStringLiteral("select count(*) from EXECUTORS")).toInt(), 0);
+    tr.commit();
+
+    p.start(program, {QStringLiteral("--yes")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 2);
 }
 
 TEST(ExtractorColumns, ComparesColumnSetsWhateverTheirOrder)
