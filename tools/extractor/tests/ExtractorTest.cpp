@@ -184,6 +184,19 @@ TEST_P(ExtractorTest, ASourceWithoutExecutorsStopsAndLeavesThePreviousFileAlone)
     EXPECT_FALSE(QFile::exists(pendingPath));
 }
 
+TEST_P(ExtractorTest, AUserAttachedToTheWorkDatabaseStopsItAtTheConnectionStage)
+{
+    {
+        fb::Attachment user = fb::Attachment::attach(fx->userParams());
+        EXPECT_FALSE(runExtractor());
+    }
+    EXPECT_EQ(failedStage, 2);
+    EXPECT_EQ(texts(messages.shown()),
+              (QStringList{QString::fromUtf8(extractor::text::kUsersAttached), failureMessage()}));
+    EXPECT_FALSE(QFile::exists(targetPath));
+    EXPECT_FALSE(QFile::exists(pendingPath));
+}
+
 TEST_P(ExtractorTest, AMissingTemplateEndsBeforeAnyFileIsMade)
 {
     ASSERT_TRUE(QFile::remove(templatePath));
