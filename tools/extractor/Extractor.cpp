@@ -112,13 +112,19 @@ bool Extractor::checkFiles(tools::StageContext& context)
         dialogs_.stop(u8(text::kServerOnly));
         return false;
     }
+    // The new database takes its name by replacing whatever file has it:
+    // never the work database itself.
+    const QString source = settings_->connection.PathToBase;
+    if (!source.isEmpty() && QFileInfo(source).canonicalFilePath() == QFileInfo(targetPath_).canonicalFilePath()) {
+        dialogs_.stop(u8(text::kTargetIsWorkDatabase));
+        return false;
+    }
     if (!QFileInfo(pendingPath()).isFile()) {
         dialogs_.stop(u8(text::kTargetMissing));
         return false;
     }
     engine_ = std::make_unique<tools::DatabaseEngine>(*settings_);
     // The engine that opens the work database must open the new one too.
-    const QString source = settings_->connection.PathToBase;
     if (QFileInfo(source).isFile()) QFile::setPermissions(pendingPath(), QFile::permissions(source));
     progress_ = kStartProgress;
     context.progress(progress_);

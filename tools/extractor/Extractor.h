@@ -38,6 +38,7 @@ inline constexpr char kSuccessCaption[] = "Оновлення бази дани�
 inline constexpr char kTemplateMissing[] = "Порушено структуру ЗНТ...";
 inline constexpr char kCopyFailed[] = "Виникла помилка при копіюванні файла.";
 inline constexpr char kServerOnly[] = "Експорт можливий лише на сервері.";
+inline constexpr char kTargetIsWorkDatabase[] = "Нова база не може замінити робочу базу даних. Вкажіть інший файл.";
 inline constexpr char kTargetMissing[] = "Не знайдено нової бази.";
 inline constexpr char kUsersAttached[] =
     "До бази даних зараз підключені користувачі!\r\nЗапустіть експорт ще раз при відсутності підключень.";

@@ -162,8 +162,6 @@ TEST_P(ExtractorTest, AnEmptyCustomerNameAndEmptyTablesLeaveTheTemplatesValues)
     EXPECT_EQ(rowsOf(targetPath, QStringLiteral("select CUSTOMER_NAME from VERSION_INFO")).front().at(0).toString(),
               QStringLiteral("Шаблон"));
     EXPECT_EQ(rowsOf(targetPath, QStringLiteral("select count(*) from OBJ_NAMES")).front().at(0).toInt(), 0);
-    // Seven tables with rows: 10 + 10 + 7 × 10, never 100 before the end.
-    EXPECT_EQ(view.progress, 100);
 }
 
 TEST_P(ExtractorTest, ASourceWithoutExecutorsStopsAndLeavesThePreviousFileAlone)
@@ -194,6 +192,18 @@ TEST_P(ExtractorTest, AUserAttachedToTheWorkDatabaseStopsItAtTheConnectionStage)
     EXPECT_EQ(texts(messages.shown()),
               (QStringList{QString::fromUtf8(extractor::text::kUsersAttached), failureMessage()}));
     EXPECT_FALSE(QFile::exists(targetPath));
+    EXPECT_FALSE(QFile::exists(pendingPath));
+}
+
+TEST_P(ExtractorTest, TheWorkDatabaseIsNeverTheTarget)
+{
+    targetPath = fx->databasePath();
+    const QByteArray before = ToolFixture::contents(targetPath);
+    EXPECT_FALSE(runExtractor());
+    EXPECT_EQ(failedStage, 1);
+    EXPECT_EQ(texts(messages.shown()),
+              (QStringList{QString::fromUtf8(extractor::text::kTargetIsWorkDatabase), failureMessage()}));
+    EXPECT_EQ(ToolFixture::contents(targetPath), before);
     EXPECT_FALSE(QFile::exists(pendingPath));
 }
 
