@@ -216,13 +216,31 @@ void Program::Parts::tlbExportObjectClick()
 void Program::Parts::tlbImportObjectClick()
 {
     double newId = 0;
-    if (transferModule.ImportObjectFromFile(newId) == 0) {
+    afterImport(transferModule.ImportObjectFromFile(newId), newId);
+}
+
+void Program::Parts::afterImport(int code, double newId)
+{
+    if (code == 0) {
         // The list shows the imported object, as the object the program remembers.
         objectModule.LastActiveViewObject = newId;
         objectModule.list.ReOpenViewObj();
         objectModule.list.positionOn(newId);
     }
     transferModule.showImportResult();
+}
+
+void Program::openTransferFile(const QString& path)
+{
+    // The object list must be open: a closed database is opened (sign-in
+    // included) first; an object being edited is left alone.
+    TMainForm& window = mainForm();
+    if (window.interfaceMode() == InterfaceMode::Clear)
+        window.openBase();
+    if (window.interfaceMode() != InterfaceMode::Obj_View)
+        return;
+    double newId = 0;
+    parts_->afterImport(parts_->transferModule.ImportObjectFromPath(path, newId), newId);
 }
 
 void Program::Parts::loadSettings()

@@ -5,6 +5,8 @@
 
 #include "platform/sys/DefaultSettings.h"
 
+#include <QString>
+
 #include <memory>
 
 namespace app {
@@ -19,6 +21,11 @@ public:
 
     TMainForm& mainForm();
     Tfrm_tools& settings();
+
+    // A transfer file the program was started with (a double click on it):
+    // opens the database when it is closed, then imports the file as
+    // "Імпорт об'єкту" does, without the file dialog.
+    void openTransferFile(const QString& path);
 
     // Every part, for tests that drive the program from the outside.
     struct Parts;

@@ -53,6 +53,8 @@ struct Program::Parts {
     void wireTransfer();
     void tlbExportObjectClick();
     void tlbImportObjectClick();
+    // Shows the imported object in the list and the import's result.
+    void afterImport(int code, double newId);
     void loadSettings();
     void wireReports();
 

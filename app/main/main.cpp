@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QScreen>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstring>
@@ -20,12 +21,15 @@
 namespace {
 
 constexpr char kHelp[] =
-    "Використання: tarvex [--help | --version]\n"
+    "Використання: tarvex [ФАЙЛ.gdb | --help | --version]\n"
     "Робоче місце оцінювача: оцінка вартості малоповерхових житлових будинків і споруд.\n"
     "\n"
     "Програма працює у вікні; друга копія, запущена поруч із першою, одразу\n"
     "завершується. Під час першого запуску \"Відкрити БД\" пропонує створити нову\n"
     "порожню робочу базу даних у теці даних користувача або вибрати наявну.\n"
+    "\n"
+    "ФАЙЛ.gdb — файл перенесення об'єкта: після відкриття бази даних програма\n"
+    "імпортує його, як \"Імпорт об'єкту\" (так відкривається файл подвійним клацанням).\n"
     "\n"
     "Параметри:\n"
     "      --help       показати цю довідку і вийти\n"
@@ -49,6 +53,16 @@ int answerArguments(int argc, char** argv)
         }
     }
     return -1;
+}
+
+// The transfer file the program was started with: the first argument that is
+// not an option (the toolkit has taken its own options out by then).
+QString transferFileArgument()
+{
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    for (const QString& a : arguments)
+        if (!a.startsWith(QLatin1Char('-'))) return a;
+    return {};
 }
 
 // Qt's offscreen and minimal platforms draw nowhere: a workstation started
@@ -97,5 +111,7 @@ int main(int argc, char** argv)
     if (QScreen* screen = QGuiApplication::primaryScreen())
         window.setGeometry(screen->availableGeometry());
     window.showMaximized();
+    if (const QString file = transferFileArgument(); !file.isEmpty())
+        QTimer::singleShot(0, &window, [&program, file] { program.openTransferFile(file); });
     return application.exec();
 }

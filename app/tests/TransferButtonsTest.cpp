@@ -110,5 +110,30 @@ TEST_F(TransferButtonsTest, ExportAndImportThroughTheButtons)
     EXPECT_EQ(dialogs.pendingSteps(), 0);
 }
 
+TEST_F(TransferButtonsTest, AFileTheProgramWasStartedWithIsImportedWithoutTheFileDialog)
+{
+    Program::Parts& p = program->parts();
+    p.transferModule.setTemplatePath(db::testing::templatePath(db::DatabaseKind::Transfer));
+    transfer::testing::writeSampleObject(p.znt.transaction(), 4343);
+    p.znt.commit();
+    p.basePage->refreshList();
+    scriptFile("SaveDialog", QStringLiteral("opened"));
+    button("Export_Obj_Btn")->click();
+    const QString file = QDir(files.path()).filePath(QStringLiteral("opened.gdb"));
+    ASSERT_TRUE(QFile::exists(file));
+
+    messages.answerNext(Answer::Yes, QStringLiteral("Об'єкт з таким ідентифікатором існує в базі."));
+    dialogs.scriptNext(QStringLiteral("frmNewCode"), [](QDialog& d) {
+        d.findChild<QLineEdit*>(QStringLiteral("Edit_NewCode"))->setText(QStringLiteral("901"));
+        d.findChild<QPushButton*>(QStringLiteral("OkBtn"))->click();
+    });
+    program->openTransferFile(file); // no open dialog is scripted: none may appear
+    EXPECT_EQ(messages.last()->text, QStringLiteral("Об'єкт успішно імопртований до БД"));
+    EXPECT_EQ(p.objectModule.list.currentId(), 901);
+    EXPECT_TRUE(dialogs.failures().isEmpty()) << dialogs.failures().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(messages.failures().isEmpty()) << messages.failures().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(dialogs.pendingSteps(), 0);
+}
+
 } // namespace
 } // namespace app

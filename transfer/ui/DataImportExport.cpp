@@ -79,6 +79,11 @@ int TData_ImportExport::ImportObjectFromFile(double& newId)
         last_ = {TransferCode::Cancelled, {}, 0, {}};
         return static_cast<int>(last_.code);
     }
+    return ImportObjectFromPath(path, newId);
+}
+
+int TData_ImportExport::ImportObjectFromPath(const QString& path, double& newId)
+{
     lastPath_ = path;
     last_ = importObject(znt_.attachment(), path, [this](double) -> std::optional<double> {
         if (!askAnotherIdentifier() || !dialogs_.newIdentifier)

@@ -43,6 +43,8 @@ public:
     int ExportObjectToFile(double id);
     // The result code 0, 1, 3, 4 or 5; on 0, newId is the object's identifier.
     int ImportObjectFromFile(double& newId);
+    // The same for a file chosen before (a transfer file the program was started with).
+    int ImportObjectFromPath(const QString& path, double& newId);
 
     // The last operation's whole outcome (its detail and the name differences).
     const TransferOutcome& lastOutcome() const { return last_; }
