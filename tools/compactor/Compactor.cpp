@@ -3,6 +3,7 @@
 #include "tools/common/LongStep.h"
 #include "tools/common/PrivateFolder.h"
 #include "tools/common/ToolDialogs.h"
+#include "tools/common/WorkingCopy.h"
 
 #include <QDir>
 #include <QFile>
@@ -67,23 +68,12 @@ bool Compactor::run(tools::StageView& view)
 
 bool Compactor::checkFiles(tools::StageContext&)
 {
-    settings_ = tools::loadToolSettings();
-    if (!tools::runsOnDatabaseServer(settings_->connection.ServerName)) {
-        dialogs_.stop(u8(text::kServerOnly));
-        return false;
-    }
-    workPath_ = settings_->connection.PathToBase;
-    if (workPath_.isEmpty() || !QFileInfo(workPath_).isFile()) {
-        dialogs_.stop(u8(text::kDatabaseMissing));
-        return false;
-    }
-    engine_ = std::make_unique<tools::DatabaseEngine>(*settings_);
-    tools::DatabaseHold::recoverInterrupted(*engine_, workPath_);
-    privateFolder_ = tools::makePrivateFolder(QStringLiteral("compactor"));
-    if (!privateFolder_) {
-        dialogs_.stop(u8(text::kCopyFailed));
-        return false;
-    }
+    std::optional<tools::WorkingCopyStart> start = tools::startWorkingCopy(
+        QStringLiteral("compactor"), {u8(text::kServerOnly), u8(text::kDatabaseMissing), u8(text::kCopyFailed)}, dialogs_);
+    if (!start) return false;
+    workPath_ = start->workPath;
+    engine_ = std::move(start->engine);
+    privateFolder_ = std::move(start->privateFolder);
     copyPath_ = privateFolder_->filePath(u8(text::kWorkingCopyName));
     backupPath_ = privateFolder_->filePath(u8(text::kBackupName));
     return true;
@@ -91,14 +81,8 @@ bool Compactor::checkFiles(tools::StageContext&)
 
 bool Compactor::makeWorkingCopy(tools::StageContext& context)
 {
-    tools::DatabaseHold::Refusal refusal{};
-    QString detail;
-    hold_ = tools::DatabaseHold::take(*engine_, workPath_, &refusal, &detail);
-    if (!hold_) {
-        if (!detail.isEmpty()) log_.append(detail);
-        dialogs_.stop(tools::refusalMessage(refusal, u8(tools::kUsersAttachedMessage)));
-        return false;
-    }
+    hold_ = tools::holdWorkDatabase(*engine_, workPath_, log_, dialogs_);
+    if (!hold_) return false;
     context.operation(workPath_);
     try {
         tools::runOffWindowThread([&] {

@@ -76,7 +76,6 @@ private:
     tools::RunLog log_;
     int failedStage_ = 0;
 
-    std::optional<tools::ToolSettings> settings_;
     std::unique_ptr<tools::DatabaseEngine> engine_;
     std::unique_ptr<tools::DatabaseHold> hold_;
     std::unique_ptr<QTemporaryDir> privateFolder_;

@@ -90,7 +90,6 @@ private:
     int pauseMs_ = 0;
     bool workbookChosen_ = false;
 
-    std::optional<tools::ToolSettings> settings_;
     std::unique_ptr<tools::DatabaseEngine> engine_;
     std::unique_ptr<tools::DatabaseHold> hold_;
     std::unique_ptr<QTemporaryDir> privateFolder_;
