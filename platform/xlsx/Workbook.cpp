@@ -4,6 +4,7 @@
 #include "platform/xlsx/Package.h"
 
 #include <QDir>
+#include <QLocale>
 #include <QFileInfo>
 #include <QTemporaryFile>
 
@@ -91,13 +92,22 @@ int colOfCell(const pugi::xml_node& c)
     return a ? a->col : 0;
 }
 
+// A number as a person writes it: 150, 2.5, 1234567; an exponent only for
+// magnitudes no cell of an act or a directory holds.
+QString displayNumber(double v)
+{
+    if (std::isfinite(v) && std::fabs(v) < 1e15)
+        return QString::number(v, 'f', QLocale::FloatingPointShortest);
+    return QString::number(v, 'g', QLocale::FloatingPointShortest);
+}
+
 } // namespace
 
 QString CellValue::toString() const
 {
     switch (kind) {
     case Kind::Empty: return {};
-    case Kind::Number: return numberText(number);
+    case Kind::Number: return displayNumber(number);
     case Kind::Bool: return boolean ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     case Kind::Text:
     case Kind::Error: return text;

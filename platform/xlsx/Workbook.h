@@ -34,7 +34,7 @@ struct CellValue {
     bool boolean = false;
 
     bool isEmpty() const { return kind == Kind::Empty; }
-    // The value as text ("" for empty; numbers in the shortest form).
+    // The value as text ("" for empty; numbers in their shortest plain form, 150 not 1.5e+02).
     QString toString() const;
     // The value as a whole number; false when it is not one.
     bool toInt(int& out) const;

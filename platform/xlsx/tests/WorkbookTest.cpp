@@ -165,6 +165,19 @@ TEST_F(WorkbookTest, ReadsEveryKindOfValue)
     EXPECT_FALSE(act->cell(2, 1).toInt(n));
 }
 
+TEST(CellValueTest, ANumberReadsAsAPersonWritesIt)
+{
+    const std::pair<double, const char*> cases[] = {
+        {150, "150"}, {2.5, "2.5"}, {0.1, "0.1"}, {1234567, "1234567"}, {-40, "-40"}, {1e20, "1e+20"},
+    };
+    for (const auto& [number, text] : cases) {
+        CellValue v;
+        v.kind = CellValue::Kind::Number;
+        v.number = number;
+        EXPECT_EQ(v.toString(), QString::fromLatin1(text)) << text;
+    }
+}
+
 TEST_F(WorkbookTest, InsertingARowMovesEverythingBelowIt)
 {
     act->insertRow(13);
