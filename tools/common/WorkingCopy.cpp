@@ -1,10 +1,12 @@
 #include "tools/common/WorkingCopy.h"
 
+#include "tools/common/LongStep.h"
 #include "tools/common/PrivateFolder.h"
 #include "tools/common/RunLog.h"
 #include "tools/common/ToolDialogs.h"
 #include "tools/common/ToolSettings.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace tools {
@@ -44,6 +46,39 @@ std::unique_ptr<DatabaseHold> holdWorkDatabase(DatabaseEngine& engine, const QSt
         dialogs.stop(refusalMessage(refusal, QString::fromUtf8(kUsersAttachedMessage)));
     }
     return hold;
+}
+
+bool swapInWorkingCopy(std::unique_ptr<DatabaseHold>& hold, const QString& copyPath, RunLog& log,
+                       ToolDialogs& dialogs)
+{
+    try {
+        runOffWindowThread([&] { hold->replaceWith(copyPath, DatabaseHold::SourceUse::Move); });
+    } catch (const HoldError& e) {
+        log.append(QString::fromLocal8Bit(e.what()));
+        dialogs.stop(QString::fromUtf8(kReplaceFailedMessage));
+        return false;
+    }
+    hold->release();
+    hold.reset();
+    deleteWorkingCopy(copyPath, log);
+    return true;
+}
+
+bool deleteWorkingCopy(const QString& copyPath, RunLog& log)
+{
+    if (copyPath.isEmpty() || !QFile::exists(copyPath)) return false;
+    const bool deleted = QFile::remove(copyPath);
+    log.append(QString::fromUtf8(deleted ? kCopyDeletedLine : kCopyNotDeletedLine));
+    return deleted;
+}
+
+void abandonWorkingCopy(std::unique_ptr<DatabaseHold>& hold, const QString& copyPath, RunLog& log)
+{
+    deleteWorkingCopy(copyPath, log);
+    if (hold) {
+        hold->release();
+        hold.reset();
+    }
 }
 
 } // namespace tools

@@ -184,34 +184,12 @@ bool Compactor::restore(tools::StageContext& context)
 bool Compactor::replaceWorkDatabase(tools::StageContext& context)
 {
     context.operation(workPath_);
-    try {
-        tools::runOffWindowThread([&] { hold_->replaceWith(copyPath_, tools::DatabaseHold::SourceUse::Move); });
-    } catch (const tools::HoldError& e) {
-        log_.append(QString::fromLocal8Bit(e.what()));
-        dialogs_.stop(u8(text::kReplaceFailed));
-        return false;
-    }
-    hold_->release();
-    hold_.reset();
-    deleteWorkingCopy();
-    return true;
-}
-
-bool Compactor::deleteWorkingCopy()
-{
-    if (copyPath_.isEmpty() || !QFile::exists(copyPath_)) return false;
-    const bool deleted = QFile::remove(copyPath_);
-    log_.append(u8(deleted ? text::kCopyDeleted : text::kCopyNotDeleted));
-    return deleted;
+    return tools::swapInWorkingCopy(hold_, copyPath_, log_, dialogs_);
 }
 
 void Compactor::failureActions(int stageNumber)
 {
-    deleteWorkingCopy();
-    if (hold_) {
-        hold_->release();
-        hold_.reset();
-    }
+    tools::abandonWorkingCopy(hold_, copyPath_, log_);
     privateFolder_.reset();
     log_.append(u8(text::kInterrupted));
     log_.write(logPath());

@@ -33,14 +33,11 @@ inline constexpr char kStartQuestion[] = "Розпочати процедуру 
 inline constexpr char kServerOnly[] = "Оптимізація можлива лише на сервері.";
 inline constexpr char kDatabaseMissing[] = "База даних не знайдена.";
 inline constexpr char kCopyFailed[] = "Не вдається скопіювати файл бази даних.";
-inline constexpr char kReplaceFailed[] = "Не вдається замінити файл старої БД на файл оновленої БД.";
 inline constexpr char kValidationFailed[] = "Відновлена база даних не пройшла перевірку. Робоча база даних не змінена.";
 inline constexpr char kRowsDiffer[] =
     "Кількість записів у відновленій базі даних відрізняється від робочої. Робоча база даних не змінена.";
 inline constexpr char kInterrupted[] = "Оптимізацію перервано!";
 inline constexpr char kSuccess[] = "База даних була оптимізована успішно.";
-inline constexpr char kCopyDeleted[] = "Копія файла бази даних видалена.";
-inline constexpr char kCopyNotDeleted[] = "Копія файла бази даних не видалена.";
 inline constexpr char kLogFileName[] = "ERROR_OPT.LOG";
 inline constexpr char kWorkingCopyName[] = "DB_COPY.FDB";
 inline constexpr char kBackupName[] = "ZOV_DATA.FBK";
@@ -67,7 +64,6 @@ private:
     bool restore(tools::StageContext& context);
     bool replaceWorkDatabase(tools::StageContext& context);
 
-    bool deleteWorkingCopy();
     void failureActions(int stageNumber);
     void keepBackupBesideDatabase();
 

@@ -214,34 +214,12 @@ bool Replenish::fillTable(tools::DatabaseConnection& connection, const AddressTa
 bool Replenish::replaceWorkDatabase(tools::StageContext& context)
 {
     context.operation(workPath_);
-    try {
-        tools::runOffWindowThread([&] { hold_->replaceWith(copyPath_, tools::DatabaseHold::SourceUse::Move); });
-    } catch (const tools::HoldError& e) {
-        log_.append(QString::fromLocal8Bit(e.what()));
-        dialogs_.stop(u8(text::kReplaceFailed));
-        return false;
-    }
-    hold_->release();
-    hold_.reset();
-    deleteWorkingCopy();
-    return true;
-}
-
-bool Replenish::deleteWorkingCopy()
-{
-    if (copyPath_.isEmpty() || !QFile::exists(copyPath_)) return false;
-    const bool deleted = QFile::remove(copyPath_);
-    log_.append(u8(deleted ? text::kCopyDeleted : text::kCopyNotDeleted));
-    return deleted;
+    return tools::swapInWorkingCopy(hold_, copyPath_, log_, dialogs_);
 }
 
 void Replenish::failureActions(int stageNumber)
 {
-    deleteWorkingCopy();
-    if (hold_) {
-        hold_->release();
-        hold_.reset();
-    }
+    tools::abandonWorkingCopy(hold_, copyPath_, log_);
     privateFolder_.reset();
     log_.append(u8(text::kInterrupted));
     if (stageNumber != 3) return;

@@ -35,7 +35,6 @@ inline constexpr char kServerOnly[] = "Поповнення можливе ли�
 inline constexpr char kSettingsFailed[] = "Помилка при поповненні бази даних!";
 inline constexpr char kDatabaseMissing[] = "База даних не знайдена.";
 inline constexpr char kCopyFailed[] = "Не вдається скопіювати файл бази даних.";
-inline constexpr char kReplaceFailed[] = "Не вдається замінити файл старої БД на файл оновленої БД.";
 inline constexpr char kFillFailed[] = "Помилка при поповненні бази даних!";
 inline constexpr char kEmptyCell[] = "Невірний формат таблиці - порожнє поле.";
 inline constexpr char kNoRows[] = "Таблиця порожня або невірний формат.";
@@ -43,8 +42,6 @@ inline constexpr char kBadFormat[] = "Невірний формат таблиц
 inline constexpr char kNothingChosen[] = "Жодна з таблиць не була поповнена.";
 inline constexpr char kInterrupted[] = "Поповнення перервано!";
 inline constexpr char kSuccess[] = "База даних була поповнена успішно.";
-inline constexpr char kCopyDeleted[] = "Копія файла бази даних видалена.";
-inline constexpr char kCopyNotDeleted[] = "Копія файла бази даних не видалена.";
 inline constexpr char kLogFileName[] = "ERROR_IMP.LOG";
 inline constexpr char kWorkingCopyName[] = "Zov_Copy.fdb";
 inline constexpr char kFileDialogTitle[] = "Оберіть файл з даними в форматі Excell";
@@ -78,7 +75,6 @@ private:
     bool fillTable(tools::DatabaseConnection& connection, const AddressTable& table, const QString& workbook);
     bool replaceWorkDatabase(tools::StageContext& context);
 
-    bool deleteWorkingCopy();
     void failureActions(int stageNumber);
     void pause() const;
 
