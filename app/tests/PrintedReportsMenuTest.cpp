@@ -5,6 +5,7 @@
 #include "app/main/MainForm.h"
 #include "app/main/Program.h"
 #include "app/main/ProgramParts.h"
+#include "app/tests/ProgramTest.h"
 #include "db/testing/TestDatabase.h"
 #include "platform/report/DesignerModel.h"
 #include "platform/report/ReportDesigner.h"
@@ -25,36 +26,28 @@
 namespace app {
 namespace {
 
-class PrintedReportsMenuTest : public ::testing::Test {
+class PrintedReportsMenuTest : public testing::ProgramTest {
 protected:
     void SetUp() override
     {
-        qputenv("TX_SETTINGS_DIR", settingsDir.path().toLocal8Bit());
         {
             fb::Attachment att = database.attach();
             fb::ScopedTransaction tr(att);
             reports::testing::writeReportObject(tr);
             tr.commit();
         }
-        sys::ConnectionSettings s;
-        s.PathToBase = database.path();
-        s.UserName = QStringLiteral("SYSDBA");
-        ASSERT_TRUE(sys::saveConnectionSettings(s));
-        program = std::make_unique<Program>(sys::DefaultSettingsFile(settingsDir.filePath(QStringLiteral("znt_default.ini"))));
+        startProgram();
+        ASSERT_FALSE(HasFatalFailure());
         program->parts().printedForm->setFiles(templates.files);
         program->parts().templateEditor->setFiles(templates.files);
         program->parts().tools.values().InExcel = 2; // "Автономні"
-        dialogs.scriptNext(QStringLiteral("frmConnectUser"), [](QDialog& d) {
-            d.findChild<QLineEdit*>(QStringLiteral("EditPassword"))->setText(QStringLiteral("admin"));
-            d.findChild<QPushButton*>(QStringLiteral("YesBtn"))->click();
-        });
+        scriptSignIn();
         program->mainForm().openBase();
         ASSERT_EQ(program->mainForm().interfaceMode(), InterfaceMode::Obj_View);
     }
     void TearDown() override
     {
-        program.reset();
-        qunsetenv("TX_SETTINGS_DIR");
+        ProgramTest::TearDown();
         EXPECT_TRUE(messages.failures().isEmpty());
         EXPECT_TRUE(dialogs.failures().isEmpty()) << dialogs.failures().join(QLatin1Char(';')).toStdString();
     }
@@ -70,14 +63,7 @@ protected:
         return texts;
     }
 
-    QTemporaryDir settingsDir;
     reports::testing::TemplateFolder templates;
-    db::testing::TestDatabase database;
-    widgets::ScriptedMessageService messages;
-    widgets::ScopedMessageService installMessages{messages};
-    widgets::ScriptedDialogRunner dialogs;
-    widgets::ScopedDialogRunner installDialogs{dialogs};
-    std::unique_ptr<Program> program;
 };
 
 TEST_F(PrintedReportsMenuTest, AReportItemShowsThePreparedReport)

@@ -6,6 +6,7 @@
 #include "app/main/MainForm.h"
 #include "app/main/Program.h"
 #include "app/main/ProgramParts.h"
+#include "app/tests/ProgramTest.h"
 #include "db/testing/TestDatabase.h"
 #include "platform/sys/ConnectionSettings.h"
 #include "platform/widgets/ScriptedDialogRunner.h"
@@ -25,22 +26,18 @@
 namespace app {
 namespace {
 
-class ReportMenuTest : public ::testing::Test {
+class ReportMenuTest : public testing::ProgramTest {
 protected:
     void SetUp() override
     {
-        qputenv("TX_SETTINGS_DIR", settingsDir.path().toLocal8Bit());
         {
             fb::Attachment att = database.attach();
             fb::ScopedTransaction tr(att);
             reports::testing::writeReportObject(tr);
             tr.commit();
         }
-        sys::ConnectionSettings s;
-        s.PathToBase = database.path();
-        s.UserName = QStringLiteral("SYSDBA");
-        ASSERT_TRUE(sys::saveConnectionSettings(s));
-        program = std::make_unique<Program>(sys::DefaultSettingsFile(settingsDir.filePath(QStringLiteral("znt_default.ini"))));
+        startProgram();
+        ASSERT_FALSE(HasFatalFailure());
         reports::ExcelActs& acts = program->parts().reportsModule->acts();
         reports::ActFiles files = acts.files();
         files.templatesFolder = QDir(qEnvironmentVariable("TX_SOURCE_DIR")).filePath(QStringLiteral("reports/templates"));
@@ -50,17 +47,13 @@ protected:
             return true;
         };
         acts.setFiles(files);
-        dialogs.scriptNext(QStringLiteral("frmConnectUser"), [](QDialog& d) {
-            d.findChild<QLineEdit*>(QStringLiteral("EditPassword"))->setText(QStringLiteral("admin"));
-            d.findChild<QPushButton*>(QStringLiteral("YesBtn"))->click();
-        });
+        scriptSignIn();
         program->mainForm().openBase();
         ASSERT_EQ(program->mainForm().interfaceMode(), InterfaceMode::Obj_View);
     }
     void TearDown() override
     {
-        program.reset();
-        qunsetenv("TX_SETTINGS_DIR");
+        ProgramTest::TearDown();
         EXPECT_TRUE(messages.failures().isEmpty());
     }
     QToolButton* button(const char* name)
@@ -70,13 +63,7 @@ protected:
         return b;
     }
 
-    QTemporaryDir settingsDir, out;
-    db::testing::TestDatabase database;
-    widgets::ScriptedMessageService messages;
-    widgets::ScopedMessageService installMessages{messages};
-    widgets::ScriptedDialogRunner dialogs;
-    widgets::ScopedDialogRunner installDialogs{dialogs};
-    std::unique_ptr<Program> program;
+    QTemporaryDir out;
     QStringList opened;
 };
 

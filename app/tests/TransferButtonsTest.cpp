@@ -6,6 +6,7 @@
 #include "app/main/MainForm.h"
 #include "app/main/Program.h"
 #include "app/main/ProgramParts.h"
+#include "app/tests/ProgramTest.h"
 #include "db/testing/TestDatabase.h"
 #include "platform/fb/Statement.h"
 #include "platform/sys/ConnectionSettings.h"
@@ -25,30 +26,14 @@ namespace {
 
 using widgets::Answer;
 
-class TransferButtonsTest : public ::testing::Test {
+class TransferButtonsTest : public testing::ProgramTest {
 protected:
     void SetUp() override
     {
-        qputenv("TX_SETTINGS_DIR", settingsDir.path().toLocal8Bit());
-        sys::ConnectionSettings s;
-        s.PathToBase = database.path();
-        s.UserName = QStringLiteral("SYSDBA");
-        ASSERT_TRUE(sys::saveConnectionSettings(s));
-        program = std::make_unique<Program>(sys::DefaultSettingsFile(settingsDir.filePath(QStringLiteral("znt_default.ini"))));
-        dialogs.scriptNext(QStringLiteral("frmInputCostumer"), [](QDialog& d) {
-            d.findChild<QLineEdit*>(QStringLiteral("EditCustomer"))->setText(QStringLiteral("БТІ"));
-            d.findChild<QPushButton*>(QStringLiteral("YesBtn"))->click();
-        });
-        dialogs.scriptNext(QStringLiteral("frmConnectUser"), [](QDialog& d) {
-            d.findChild<QLineEdit*>(QStringLiteral("EditPassword"))->setText(QStringLiteral("admin"));
-            d.findChild<QPushButton*>(QStringLiteral("YesBtn"))->click();
-        });
+        startProgram();
+        scriptBureauName();
+        scriptSignIn();
         program->mainForm().openBase();
-    }
-    void TearDown() override
-    {
-        program.reset();
-        qunsetenv("TX_SETTINGS_DIR");
     }
 
     QToolButton* button(const char* name) { return program->mainForm().findChild<QToolButton*>(QString::fromLatin1(name)); }
@@ -64,14 +49,7 @@ protected:
         });
     }
 
-    QTemporaryDir settingsDir;
     QTemporaryDir files;
-    db::testing::TestDatabase database;
-    widgets::ScriptedMessageService messages;
-    widgets::ScopedMessageService installMessages{messages};
-    widgets::ScriptedDialogRunner dialogs;
-    widgets::ScopedDialogRunner installDialogs{dialogs};
-    std::unique_ptr<Program> program;
 };
 
 TEST_F(TransferButtonsTest, ExportAndImportThroughTheButtons)
