@@ -82,7 +82,7 @@ void TData_Owners::setUpLinks(dataset::Dataset& links, bool editable)
     links.declareField(QStringLiteral("OWNER_PERSENT"))
         .setLabel(QStringLiteral("Частка власності"))
         .setDisplayFunction([](const dataset::Field& f, const dataset::RowView& row) { return shareText(row.value(f.name())); })
-        .setTextParser([](const dataset::Field& f, const QString& text) { return parseShareText(text, f.label()); });
+        .setTextParser([](const dataset::Field& f, const QString& text) { return parseShareText(text, f.name(), f.label()); });
     // The owner's own data belong to the owner directory: a link only shows them.
     struct Shown { const char* field; const char* label; };
     for (const Shown& s : {Shown{"OWNER_NAME", "ПІБ власника"}, Shown{"OWNER_YEAR", "Дата народження"},

@@ -17,12 +17,15 @@ QString shareText(const QVariant& stored)
     return QString::number(value, 'g', 15).replace(QLatin1Char('.'), QLatin1Char('/'));
 }
 
-QVariant parseShareText(const QString& text, const QString& fieldName)
+QVariant parseShareText(const QString& text, const QString& fieldName, const QString& label)
 {
     const QString typed = text.trimmed();
     if (typed.isEmpty())
         return {};
-    auto refuse = [&]() -> QVariant { throw dataset::DatasetError(dataset::messages::invalidValue(text, fieldName)); };
+    auto refuse = [&]() -> QVariant {
+        throw dataset::FieldValueError(fieldName, label.isEmpty() ? fieldName : label, text,
+                                       dataset::FieldValueError::Expected::Value);
+    };
     if (typed.count(QLatin1Char('/')) > 1)
         return refuse();
     const qsizetype slash = typed.indexOf(QLatin1Char('/'));

@@ -14,9 +14,10 @@ namespace addresses {
 QString shareText(const QVariant& stored);
 
 // The stored number of a typed share ("" is NULL). Throws
-// dataset::DatasetError with the invalid-value text for anything else
-// (letters, two slashes, a denominator ending in 0).
-QVariant parseShareText(const QString& text, const QString& fieldName = QStringLiteral("OWNER_PERSENT"));
+// dataset::FieldValueError naming the field (its name and label) for
+// anything else (letters, two slashes, a denominator ending in 0).
+QVariant parseShareText(const QString& text, const QString& fieldName = QStringLiteral("OWNER_PERSENT"),
+                        const QString& label = {});
 
 // The characters a share may be typed with: digits, "+" and "/".
 inline const QString kShareCharacters = QStringLiteral("[0-9+/]*");

@@ -36,15 +36,17 @@ TEST(OwnerShare, TextFormAndStoredNumber)
         EXPECT_EQ(addresses::shareText(stored), c.shown);
     }
     // What the stored form cannot hold, or is no share at all, is refused
-    // with the invalid-value text rather than silently changed.
+    // as a value of the field rather than silently changed.
     for (const QString& bad : {QStringLiteral("1/10"), QStringLiteral("1/0"), QStringLiteral("1/2/3"), QStringLiteral("пів"),
                                QStringLiteral("1,2")}) {
         SCOPED_TRACE(bad.toStdString());
         try {
-            addresses::parseShareText(bad, QStringLiteral("Частка власності"));
+            addresses::parseShareText(bad, QStringLiteral("OWNER_PERSENT"), QStringLiteral("Частка власності"));
             ADD_FAILURE() << "accepted";
-        } catch (const dataset::DatasetError& e) {
-            EXPECT_TRUE(e.message().contains(QStringLiteral("is not a valid value for field 'Частка власності'")));
+        } catch (const dataset::FieldValueError& e) {
+            EXPECT_EQ(e.fieldName(), QStringLiteral("OWNER_PERSENT"));
+            EXPECT_EQ(e.label(), QStringLiteral("Частка власності"));
+            EXPECT_EQ(e.text(), bad);
         }
     }
 }

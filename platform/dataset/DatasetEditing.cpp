@@ -15,7 +15,7 @@ void Dataset::requireOpen() const
 void Dataset::requireModifiable() const
 {
     requireOpen();
-    if (readOnly_) throw DatasetError(messages::readOnlyDataset());
+    if (readOnly_) throw ReadOnlyError(name());
 }
 
 // ---- Navigation -------------------------------------------------------
@@ -220,11 +220,11 @@ void Dataset::beginInsert(bool atEnd)
 void Dataset::setFieldValue(Field& field, const QVariant& value)
 {
     requireOpen();
-    if (field.isReadOnly()) throw DatasetError(messages::readOnlyField(field.label()));
+    if (field.isReadOnly()) throw ReadOnlyError(name(), field.name(), field.label());
     const QVariant converted = field.checkedValue(value);
     const bool direct = field.kind() == Field::Kind::Internal && !isEditing();
     if (!direct) {
-        if (readOnly_) throw DatasetError(messages::readOnlyDataset());
+        if (readOnly_) throw ReadOnlyError(name());
         if (!isEditing()) throw DatasetError(messages::notEditing(name()));
     } else if (cur_ < 0) {
         throw DatasetError(messages::emptyDataset(name()));
@@ -248,7 +248,7 @@ void Dataset::validateRecord() const
     for (const Field* f : fieldList_) {
         if (!f->isRequired() || f->slot_ < 0) continue;
         if (f->kind() != Field::Kind::Data && f->kind() != Field::Kind::Internal) continue;
-        if (isNullValue(buffer_[static_cast<std::size_t>(f->slot_)])) throw DatasetError(messages::requiredField(f->label()));
+        if (isNullValue(buffer_[static_cast<std::size_t>(f->slot_)])) throw RequiredFieldError(f->name(), f->label());
     }
     if (!uniqueKeys_ || keyFields_.isEmpty()) return;
     checkUniqueKey();

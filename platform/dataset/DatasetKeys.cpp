@@ -202,6 +202,11 @@ void Dataset::checkUniqueKey() const
         }
         return true;
     };
+    const auto violation = [&] {
+        QStringList names;
+        for (const Field* f : keys) names << f->name();
+        return KeyViolationError(name(), names);
+    };
     if (!keyIndex_.current) buildKeyIndex();
     std::size_t hash = 0;
     if (keyIndex_.usable
@@ -209,11 +214,11 @@ void Dataset::checkUniqueKey() const
                    keyIndex_.kinds, false, hash)) {
         const auto [first, last] = keyIndex_.rows.equal_range(hash);
         for (auto it = first; it != last; ++it)
-            if (candidate(it->second) && sameKey(it->second)) throw DatasetError(messages::keyViolation());
+            if (candidate(it->second) && sameKey(it->second)) throw violation();
         return;
     }
     for (std::size_t r = 0; r < stored_.size(); ++r)
-        if (candidate(static_cast<RowId>(r)) && sameKey(static_cast<RowId>(r))) throw DatasetError(messages::keyViolation());
+        if (candidate(static_cast<RowId>(r)) && sameKey(static_cast<RowId>(r))) throw violation();
 }
 
 } // namespace dataset

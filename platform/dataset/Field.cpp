@@ -165,26 +165,25 @@ void Field::setText(const QString& text) { setValue(parseText(text)); }
 
 QVariant Field::checkedValue(const QVariant& value) const
 {
+    using Expected = FieldValueError::Expected;
     const auto converted = convertValue(value, type_, formatOptions());
-    // The value as the error texts quote it; only a refused value needs it.
-    const auto shown = [&value] { return value.toString(); };
+    // The value as the user gave it; only a refused value needs it.
+    const auto refused = [&](Expected expected, std::optional<double> min = {}, std::optional<double> max = {}) {
+        return FieldValueError(name(), label(), value.toString(), expected, min, max);
+    };
     if (!converted) {
-        if (isWholeNumber(type_)) throw DatasetError(messages::invalidInteger(shown(), label()));
-        if (type_ == FieldType::Date || type_ == FieldType::DateTime) throw DatasetError(messages::invalidDate(shown(), label()));
-        throw DatasetError(messages::invalidValue(shown(), label()));
+        if (isWholeNumber(type_)) throw refused(Expected::Integer);
+        if (type_ == FieldType::Date || type_ == FieldType::DateTime) throw refused(Expected::Date);
+        if (isNumeric(type_)) throw refused(Expected::Number);
+        throw refused(Expected::Value);
     }
     const QVariant& v = *converted;
     if (isNullValue(v)) return v;
     if (type_ == FieldType::String && size_ > 0 && v.toString().size() > size_)
-        throw DatasetError(messages::invalidValue(shown(), label()));
+        throw refused(Expected::Length, std::nullopt, static_cast<double>(size_));
     if (isNumeric(type_) && (min_ || max_)) {
         const double d = v.toDouble();
-        if ((min_ && d < *min_) || (max_ && d > *max_)) {
-            const FormatOptions plain;
-            throw DatasetError(messages::outOfRange(plainNumber(d, plain), label(),
-                                                    min_ ? plainNumber(*min_, plain) : QStringLiteral("-"),
-                                                    max_ ? plainNumber(*max_, plain) : QStringLiteral("-")));
-        }
+        if ((min_ && d < *min_) || (max_ && d > *max_)) throw refused(Expected::Range, min_, max_);
     }
     return v;
 }

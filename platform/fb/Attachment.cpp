@@ -134,7 +134,7 @@ void Attachment::detach()
         handle->detach(&st); // releases the interface on success
     } catch (const FbException& e) {
         handle->release();
-        throw detail::toError(e);
+        throwTyped(detail::toError(e));
     }
 }
 
@@ -149,7 +149,7 @@ void Attachment::dropDatabase()
         handle->dropDatabase(&st);
     } catch (const FbException& e) {
         handle->release();
-        throw detail::toError(e);
+        throwTyped(detail::toError(e));
     }
 }
 

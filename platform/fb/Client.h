@@ -33,14 +33,15 @@ private:
 Error toError(const Firebird::FbException& e);
 Error toError(Firebird::IStatus* status);
 
-// Runs fn, turning the client library's exception into fb::Error.
+// Runs fn, turning the client library's exception into fb::Error (or the
+// subclass of its kind).
 template <typename Fn>
 auto guarded(Fn&& fn) -> decltype(fn())
 {
     try {
         return fn();
     } catch (const Firebird::FbException& e) {
-        throw toError(e);
+        throwTyped(toError(e));
     }
 }
 

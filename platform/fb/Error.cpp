@@ -22,4 +22,39 @@ bool Error::isConflict() const
     return hasCode(code::lockConflict) || hasCode(code::deadlock) || hasCode(code::updateConflict);
 }
 
+bool Error::isConnectionLost() const
+{
+    // "Unable to complete network request" also opens the failure of an
+    // attach: the codes after it say the server was never reached.
+    if (hasCode(code::netLookupError) || hasCode(code::netConnectError) || hasCode(code::netListenError)) return false;
+    for (const std::intptr_t c : {code::networkError, code::netReadError, code::netWriteError, code::connectionLost,
+                                  code::lostDbConnection, code::shutdown, code::attachmentShutdown})
+        if (hasCode(c)) return true;
+    return false;
+}
+
+errors::Kind Error::kind() const noexcept
+{
+    if (hasCode(code::uniqueKeyViolation) || hasCode(code::noDuplicate)) return errors::Kind::UniqueKey;
+    if (hasCode(code::foreignKey)) return errors::Kind::ForeignKey;
+    if (isConflict()) return errors::Kind::Conflict;
+    if (isConnectionLost()) return errors::Kind::ConnectionLost;
+    return errors::Kind::Other;
+}
+
+void throwTyped(const Error& error)
+{
+    switch (error.kind()) {
+    case errors::Kind::UniqueKey:
+    case errors::Kind::ForeignKey:
+        throw KeyViolationError(error.message(), error.codes(), error.sqlState());
+    case errors::Kind::Conflict:
+        throw ConflictError(error.message(), error.codes(), error.sqlState());
+    case errors::Kind::ConnectionLost:
+        throw ConnectionLostError(error.message(), error.codes(), error.sqlState());
+    default:
+        throw error;
+    }
+}
+
 } // namespace fb

@@ -3,6 +3,8 @@
 // message and its status vector, so callers can tell a lock conflict under
 // no-wait from other failures.
 
+#include "platform/errors/ErrorKind.h"
+
 #include <QString>
 #include <cstdint>
 #include <stdexcept>
@@ -12,6 +14,8 @@ namespace fb {
 
 // Error codes worth naming (isc_* values of the client library).
 namespace code {
+constexpr std::intptr_t badDbHandle = 335544324;     // isc_bad_db_handle
+constexpr std::intptr_t noDuplicate = 335544349;     // isc_no_dup (unique index)
 constexpr std::intptr_t lockConflict = 335544345;    // isc_lock_conflict
 constexpr std::intptr_t deadlock = 335544336;        // isc_deadlock
 constexpr std::intptr_t updateConflict = 335544451;  // isc_update_conflict
@@ -22,9 +26,22 @@ constexpr std::intptr_t noTable = 335544580;         // isc_dsql_relation_err
 constexpr std::intptr_t ioError = 335544344;         // isc_io_error
 constexpr std::intptr_t loginFailed = 335544472;     // isc_login
 constexpr std::intptr_t networkError = 335544721;    // isc_network_error
+constexpr std::intptr_t netLookupError = 335544704;  // isc_net_lookup_err
+constexpr std::intptr_t netConnectError = 335544722; // isc_net_connect_err
+constexpr std::intptr_t netListenError = 335544723;  // isc_net_connect_listen_err
+constexpr std::intptr_t netReadError = 335544726;    // isc_net_read_err
+constexpr std::intptr_t netWriteError = 335544727;   // isc_net_write_err
+constexpr std::intptr_t connectionLost = 335544648;  // isc_conn_lost
+constexpr std::intptr_t lostDbConnection = 335544741; // isc_lost_db_connection
+constexpr std::intptr_t shutdown = 335544528;        // isc_shutdown (database shut down)
+constexpr std::intptr_t attachmentShutdown = 335544856; // isc_att_shutdown
 }
 
-class Error : public std::runtime_error {
+// Its kind (errors::Kind) follows from the codes: a unique or foreign key
+// violation, a conflict, a connection lost; a copy that keeps the codes keeps
+// the kind. The client layer throws the errors of those kinds as the
+// subclasses below, so a handler may also catch just them.
+class Error : public std::runtime_error, public errors::Classified {
 public:
     Error(const QString& message, std::vector<std::intptr_t> codes = {}, QString sqlState = {});
 
@@ -36,11 +53,35 @@ public:
     // A conflict with another transaction's uncommitted change (no-wait):
     // lock conflict, deadlock or update conflict.
     bool isConflict() const;
+    // The attachment is gone (network broken, attachment or database shut
+    // down). An attach that never reached the server is not "lost".
+    bool isConnectionLost() const;
+
+    errors::Kind kind() const noexcept override;
 
 private:
     QString message_;
     std::vector<std::intptr_t> codes_;
     QString sqlState_;
 };
+
+class KeyViolationError : public Error {
+public:
+    using Error::Error;
+    bool isForeignKey() const { return kind() == errors::Kind::ForeignKey; }
+};
+
+class ConflictError : public Error {
+public:
+    using Error::Error;
+};
+
+class ConnectionLostError : public Error {
+public:
+    using Error::Error;
+};
+
+// Throws the error as the subclass of its kind.
+[[noreturn]] void throwTyped(const Error& error);
 
 } // namespace fb

@@ -572,7 +572,7 @@ void Statement::close()
         c->close(&st);
     } catch (const FbException& e) {
         c->release();
-        throw detail::toError(e);
+        throwTyped(detail::toError(e));
     }
 }
 

@@ -102,7 +102,7 @@ void Transaction::rollback()
         h->rollback(&st);
     } catch (const FbException& e) {
         h->release();
-        throw detail::toError(e);
+        throwTyped(detail::toError(e));
     }
 }
 

@@ -235,7 +235,7 @@ void Tdata_obj_form::setUpLetters()
         const QString text = proposed.toString();
         const LetterCodeProblem problem = CheckLetterCode(text.toStdString());
         if (problem != LetterCodeProblem::kNone && problem != LetterCodeProblem::kEmpty)
-            throw dataset::DatasetError(dataset::messages::invalidValue(text, f.label()));
+            throw dataset::FieldValueError(f.name(), f.label(), text, dataset::FieldValueError::Expected::Value);
     });
     ds.addInternalField(QStringLiteral("KEYWORDS"), dataset::FieldType::String, 255);
     ds.addCalculatedField(QStringLiteral("ANALOG_CODE_SUM"), dataset::FieldType::String,

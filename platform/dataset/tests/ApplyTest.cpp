@@ -166,7 +166,12 @@ TEST_F(Apply, DuplicateKeyFromAnotherWorkstationFailsAtTheDatabase)
     ds->setValue(QStringLiteral("ID"), 4);
     ds->post();
     exec(QStringLiteral("insert into ITEMS (ID) values (4)")); // someone else took the code
-    EXPECT_THROW(ds->applyUpdates(), fb::Error);
+    EXPECT_THROW(ds->applyUpdates(), fb::KeyViolationError);
+    try {
+        ds->applyUpdates();
+    } catch (const fb::Error& e) {
+        EXPECT_EQ(errors::kindOf(e), errors::Kind::UniqueKey) << e.message().toStdString();
+    }
     EXPECT_EQ(ds->pendingChangeCount(), 1);
 }
 
@@ -177,8 +182,9 @@ TEST_F(Apply, RowChangedBehindTheCacheIsReported)
     try {
         ds->applyUpdates();
         FAIL() << "an update that hits no row";
-    } catch (const fb::Error& e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("Record not found or changed by another user")));
+    } catch (const RowChangedError& e) {
+        EXPECT_EQ(errors::kindOf(e), errors::Kind::Conflict);
+        EXPECT_EQ(e.key().value(QStringLiteral("ID")), QVariant(3));
     }
     EXPECT_EQ(ds->pendingChangeCount(), 1);
 }

@@ -1,5 +1,5 @@
-// Opening, fields, states, navigation, locate, refresh and the error texts
-// raised before anything reaches the database.
+// Opening, fields, states, navigation, locate, refresh and the errors raised
+// before anything reaches the database.
 
 #include "DatasetTestDb.h"
 
@@ -168,11 +168,13 @@ TEST_F(DatasetState, ReadOnlyDatasetAndFieldRefuseChanges)
     try {
         ds->edit();
         FAIL() << "edit of a read-only dataset";
-    } catch (const DatasetError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Cannot modify a read-only dataset"));
+    } catch (const ReadOnlyError& e) {
+        EXPECT_EQ(errors::kindOf(e), errors::Kind::ReadOnly);
+        EXPECT_EQ(e.datasetName(), ds->name());
+        EXPECT_TRUE(e.fieldName().isEmpty());
     }
-    EXPECT_THROW(ds->insert(), DatasetError);
-    EXPECT_THROW(ds->remove(), DatasetError);
+    EXPECT_THROW(ds->insert(), ReadOnlyError);
+    EXPECT_THROW(ds->remove(), ReadOnlyError);
     // Client-only fields stay writable: a read-only list still carries results.
     ds->field(QStringLiteral("MARK")).setValue(2.5);
     EXPECT_DOUBLE_EQ(ds->field(QStringLiteral("MARK")).asDouble(), 2.5);
@@ -184,46 +186,67 @@ TEST_F(DatasetState, ReadOnlyDatasetAndFieldRefuseChanges)
     try {
         ds->field(QStringLiteral("CODE")).setValue(QStringLiteral("Z"));
         FAIL() << "write to a read-only field";
-    } catch (const DatasetError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Field 'Код' is read only"));
+    } catch (const ReadOnlyError& e) {
+        EXPECT_EQ(errors::kindOf(e), errors::Kind::ReadOnly);
+        EXPECT_EQ(e.fieldName(), QStringLiteral("CODE"));
+        EXPECT_EQ(e.label(), QStringLiteral("Код"));
     }
 }
+
+using Expected = FieldValueError::Expected;
 
 struct ValueErrorCase {
     const char* field;
     QVariant value;
-    const char* message;
+    Expected expected;
+    const char* text; // the refused text as the error quotes it
+    std::optional<double> min = std::nullopt, max = std::nullopt;
 };
 
 class ValueErrors : public DatasetDbTest, public ::testing::WithParamInterface<ValueErrorCase> {};
 
-TEST_P(ValueErrors, RefusesWithTheTranslatorsWording)
+// Every refused conversion names the field (its name and the label the user
+// sees, apostrophes and all), the text as typed and what the field takes.
+TEST_P(ValueErrors, RefusesWithTheFieldAndWhatItTakes)
 {
+    const ValueErrorCase& c = GetParam();
     fillItems();
     auto ds = makeDataset(QStringLiteral("select * from ITEMS order by ID"));
     ds->open();
     ds->field(QStringLiteral("PRICE")).setRange(0, 1000);
     ds->edit();
-    Field& f = ds->field(QString::fromUtf8(GetParam().field));
+    Field& f = ds->field(QString::fromUtf8(c.field));
+    const QString label = QStringLiteral("Об'єм '%1'").arg(f.name());
+    f.setLabel(label);
     const QVariant before = f.value();
     try {
-        f.setValue(GetParam().value);
-        FAIL() << "accepted " << GetParam().value.toString().toStdString();
-    } catch (const DatasetError& e) {
-        EXPECT_EQ(e.message(), QString::fromUtf8(GetParam().message));
+        f.setValue(c.value);
+        FAIL() << "accepted " << c.value.toString().toStdString();
+    } catch (const FieldValueError& e) {
+        EXPECT_EQ(errors::kindOf(e), errors::Kind::FieldValue);
+        EXPECT_EQ(e.fieldName(), f.name());
+        EXPECT_EQ(e.label(), label);
+        EXPECT_EQ(e.text(), QString::fromUtf8(c.text));
+        EXPECT_EQ(e.expected(), c.expected);
+        EXPECT_EQ(e.min(), c.min);
+        EXPECT_EQ(e.max(), c.max);
+        EXPECT_FALSE(e.message().isEmpty());
     }
     EXPECT_EQ(f.value(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Texts, ValueErrors,
-    ::testing::Values(ValueErrorCase{"QTY", QStringLiteral("abc"), "'abc' is not a valid integer value for field 'QTY'"},
-                      ValueErrorCase{"QTY", QStringLiteral("1.5"), "'1.5' is not a valid integer value for field 'QTY'"},
-                      ValueErrorCase{"PRICE", QStringLiteral("1..2"), "'1..2' is not a valid value for field 'PRICE'"},
-                      ValueErrorCase{"PRICE", 1000.5, "1000.5 is not a valid value for field 'PRICE'. The allowed range is 0 to 1000"},
-                      ValueErrorCase{"PRICE", QStringLiteral("-1"), "-1 is not a valid value for field 'PRICE'. The allowed range is 0 to 1000"},
-                      ValueErrorCase{"MADE", QStringLiteral("31.02.2021"), "'31.02.2021' is not a valid date for field 'MADE'"},
-                      ValueErrorCase{"CODE", QStringLiteral("123456789012345678901"), "'123456789012345678901' is not a valid value for field 'CODE'"}));
+    Kinds, ValueErrors,
+    ::testing::Values(ValueErrorCase{"QTY", QStringLiteral("abc"), Expected::Integer, "abc"},
+                      ValueErrorCase{"QTY", QStringLiteral("1.5"), Expected::Integer, "1.5"},
+                      ValueErrorCase{"QTY", QStringLiteral("o'clock"), Expected::Integer, "o'clock"},
+                      ValueErrorCase{"PRICE", QStringLiteral("1..2"), Expected::Number, "1..2"},
+                      ValueErrorCase{"PRICE", QStringLiteral("'a'b'"), Expected::Number, "'a'b'"},
+                      ValueErrorCase{"PRICE", 1000.5, Expected::Range, "1000.5", 0.0, 1000.0},
+                      ValueErrorCase{"PRICE", QStringLiteral("-1"), Expected::Range, "-1", 0.0, 1000.0},
+                      ValueErrorCase{"MADE", QStringLiteral("31.02.2021"), Expected::Date, "31.02.2021"},
+                      ValueErrorCase{"CODE", QStringLiteral("123456789012345678901"), Expected::Length,
+                                     "123456789012345678901", std::nullopt, 20.0}));
 
 TEST_F(DatasetState, PostRefusesEmptyRequiredFieldsAndDuplicateKeys)
 {
@@ -236,16 +259,19 @@ TEST_F(DatasetState, PostRefusesEmptyRequiredFieldsAndDuplicateKeys)
     try {
         ds->post();
         FAIL() << "posted without a key";
-    } catch (const DatasetError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Field 'Код' must have a value"));
+    } catch (const RequiredFieldError& e) {
+        EXPECT_EQ(errors::kindOf(e), errors::Kind::RequiredField);
+        EXPECT_EQ(e.fieldName(), QStringLiteral("ID"));
+        EXPECT_EQ(e.label(), QStringLiteral("Код"));
     }
     EXPECT_EQ(ds->state(), State::Insert); // the row stays in edit
     ds->field(QStringLiteral("ID")).setValue(2);
     try {
         ds->post();
         FAIL() << "posted a duplicate key";
-    } catch (const DatasetError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Key violation"));
+    } catch (const KeyViolationError& e) {
+        EXPECT_EQ(errors::kindOf(e), errors::Kind::UniqueKey);
+        EXPECT_EQ(e.keyFields(), QStringList{QStringLiteral("ID")});
     }
     EXPECT_EQ(ds->state(), State::Insert);
     ds->field(QStringLiteral("ID")).setValue(9);

@@ -103,7 +103,8 @@ TEST_F(Reactions, ValidatorRefusesBeforeTheValueIsStored)
     int changes = 0;
     qty.onChange([&](Field&) { ++changes; });
     qty.onValidate([](const Field& f, const QVariant& proposed) {
-        if (proposed.toInt() > 95) throw DatasetError(messages::outOfRange(proposed.toString(), f.name(), QStringLiteral("0"), QStringLiteral("95")));
+        if (proposed.toInt() > 95)
+            throw FieldValueError(f.name(), f.label(), proposed.toString(), FieldValueError::Expected::Range, 0.0, 95.0);
     });
     ds->edit();
     EXPECT_THROW(qty.setValue(96), DatasetError);
@@ -220,25 +221,25 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Reactions, PostErrorReactionDecidesFailOrAbort)
 {
     ds->open();
-    QString seen;
+    std::optional<errors::Kind> seen;
     PostErrorAction answer = PostErrorAction::Fail;
     ds->onPostError([&](Dataset&, const std::exception& e) {
-        seen = errorText(e);
+        seen = errors::kindOf(e);
         return answer;
     });
     ds->append();
-    EXPECT_THROW(ds->post(), DatasetError);
-    EXPECT_EQ(seen, QStringLiteral("Field 'ID' must have a value"));
+    EXPECT_THROW(ds->post(), RequiredFieldError);
+    EXPECT_EQ(seen, errors::Kind::RequiredField);
     answer = PostErrorAction::Abort;
     ds->field(QStringLiteral("ID")).setValue(1);
     EXPECT_THROW(ds->post(), Abort);
-    EXPECT_EQ(seen, QStringLiteral("Key violation"));
+    EXPECT_EQ(seen, errors::Kind::UniqueKey);
     EXPECT_EQ(ds->state(), State::Insert);
     {
         ReactionsHold hold(*ds, {Event::PostError});
-        seen.clear();
-        EXPECT_THROW(ds->post(), DatasetError);
-        EXPECT_TRUE(seen.isEmpty());
+        seen.reset();
+        EXPECT_THROW(ds->post(), KeyViolationError);
+        EXPECT_FALSE(seen.has_value());
     }
 }
 

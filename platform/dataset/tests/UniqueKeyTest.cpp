@@ -68,7 +68,7 @@ TEST_F(UniqueKey, PostIsRefusedExactlyWhenAnotherRowHasTheKey)
             ++posted;
         } catch (const DatasetError& e) {
             EXPECT_TRUE(taken) << "step " << step << ": refused " << e.message().toStdString();
-            EXPECT_EQ(e.message(), QStringLiteral("Key violation"));
+            EXPECT_EQ(errors::kindOf(e), errors::Kind::UniqueKey);
             ds->cancel();
             ++refused;
         }

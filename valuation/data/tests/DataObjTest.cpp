@@ -219,8 +219,11 @@ TEST_F(DataObjTest, WearAndIndexOutsideTheirRangesAreRefused)
     EXPECT_THROW(obj->Obj_Base_DSet.field("MOUNT_KOEFF").setValue(100.5), dataset::DatasetError);
     try {
         obj->Obj_Base_DSet.field("MOUNT_KOEFF").setValue(0.05);
-    } catch (const dataset::DatasetError& e) {
-        EXPECT_TRUE(e.message().contains("is not a valid value for field")) << e.message().toStdString();
+        ADD_FAILURE() << "accepted";
+    } catch (const dataset::FieldValueError& e) {
+        EXPECT_EQ(e.expected(), dataset::FieldValueError::Expected::Range);
+        EXPECT_EQ(e.fieldName(), QStringLiteral("MOUNT_KOEFF"));
+        EXPECT_EQ(e.label(), obj->Obj_Base_DSet.field("MOUNT_KOEFF").label());
     }
 }
 
