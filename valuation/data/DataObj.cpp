@@ -59,6 +59,28 @@ bool postIfEditing(Dataset& ds)
     return true;
 }
 
+void reportObjectError(const std::exception& error)
+{
+    widgets::messages().stop(db::kZntCaption, objectPostErrorText(dataset::errorText(error)));
+}
+
+// Posts an open edit and answers whether the row is posted. A refusal that
+// has been shown already (by the post-error reaction, a field's editor or a
+// rule) ends in Abort; any other failure is shown here, so that none passes
+// unseen.
+bool postOrReport(Dataset& ds)
+{
+    try {
+        postIfEditing(ds);
+        return true;
+    } catch (const dataset::Abort&) {
+        return false;
+    } catch (const std::exception& e) {
+        reportObjectError(e);
+        return false;
+    }
+}
+
 } // namespace
 
 Tdata_obj_form::Tdata_obj_form(db::Tdata_znt_form& znt, sys::DefaultSettings& settings, QObject* parent)
@@ -489,7 +511,12 @@ bool Tdata_obj_form::Open_Object(double id)
         return true;
     } catch (const std::exception&) {
         if (progress_) progress_->hideProgress();
-        try { Obj_Base_DSet.close(); } catch (const std::exception&) {}
+        try {
+            Obj_Base_DSet.close();
+        } catch (const std::exception&) {
+            // The failed open is reported just below; that the half-open
+            // object would not close either tells the user nothing more.
+        }
         widgets::messages().stop(db::kZntCaption, kOpenObjectError);
         return false;
     }
@@ -577,7 +604,10 @@ void Tdata_obj_form::CloseEditObj()
     Obj_Base_DSet.close();
     try {
         closeReferenceForValuation();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // The object is closed; the reference data may be left as the
+        // valuation had them, which the user should hear about.
+        reportObjectError(e);
     }
     if (deleteRenormalises_) {
         for (int g = 0; g < kElementGroups; ++g)
@@ -666,13 +696,9 @@ void Tdata_obj_form::refreshSavedObject()
 // posted; a refused save is reported and answers true.
 bool Tdata_obj_form::SaveObjectChanges()
 {
-    try {
-        for (int g = 0; g < kElementGroups; ++g) postIfEditing(*groups[static_cast<std::size_t>(g)]);
-        postIfEditing(Obj_Main_DSet);
-        postIfEditing(Obj_Base_DSet);
-    } catch (const std::exception&) {
-        return false;
-    }
+    for (int g = 0; g < kElementGroups; ++g)
+        if (!postOrReport(*groups[static_cast<std::size_t>(g)])) return false;
+    if (!postOrReport(Obj_Main_DSet) || !postOrReport(Obj_Base_DSet)) return false;
     if (hasPendingChanges() && !applyObjectChanges()) return true;
     refreshSavedObject();
     return true;
@@ -716,23 +742,24 @@ bool Tdata_obj_form::postObject()
 {
     try {
         if (owners_.post) owners_.post();
-        postIfEditing(Obj_Base_DSet);
-        return true;
-    } catch (const std::exception&) {
+    } catch (const dataset::Abort&) {
+        widgets::messages().beep();
+        return false;
+    } catch (const std::exception& e) {
+        reportObjectError(e);
         widgets::messages().beep();
         return false;
     }
+    if (postOrReport(Obj_Base_DSet)) return true;
+    widgets::messages().beep();
+    return false;
 }
 
 bool Tdata_obj_form::postLetters()
 {
-    try {
-        postIfEditing(Obj_Main_DSet);
-        return true;
-    } catch (const std::exception&) {
-        widgets::messages().beep();
-        return false;
-    }
+    if (postOrReport(Obj_Main_DSet)) return true;
+    widgets::messages().beep();
+    return false;
 }
 
 bool Tdata_obj_form::ConfirmLeavePage() { return confirmLeavePageAs(activePage_); }
@@ -767,13 +794,8 @@ bool Tdata_obj_form::confirmLeavePageAs(int page)
     case 2:
         return true;
     default:
-        for (Dataset* ds : groups) {
-            try {
-                postIfEditing(*ds);
-            } catch (const std::exception&) {
-                return false;
-            }
-        }
+        for (Dataset* ds : groups)
+            if (!postOrReport(*ds)) return false;
         return settle(true);
     }
 }
@@ -918,10 +940,8 @@ void Tdata_obj_form::DBGrid_Obj_Calc_ElementsEnter()
     for (int g = 0; g < kElementGroups; ++g) {
         Dataset& ds = *groups[static_cast<std::size_t>(g)];
         if (!ds.isEditing()) continue;
-        try {
-            ds.post();
-        } catch (const std::exception&) {
-        }
+        // A refused row stays in edit, shown; the grid is entered all the same.
+        postOrReport(ds);
         return;
     }
 }
@@ -929,12 +949,7 @@ void Tdata_obj_form::DBGrid_Obj_Calc_ElementsEnter()
 bool Tdata_obj_form::GroupBox_Obj_Calc_Collapsed(int group)
 {
     if (!IsElementGroup(group)) return true;
-    try {
-        postIfEditing(*groups[static_cast<std::size_t>(group)]);
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    return postOrReport(*groups[static_cast<std::size_t>(group)]);
 }
 
 void Tdata_obj_form::refreshLetterDetails()

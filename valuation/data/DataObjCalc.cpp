@@ -326,6 +326,9 @@ void Tdata_obj_form::RecalculateAllLetters()
             try {
                 if (keep >= 0) letters.moveToRowId(keep);
             } catch (const std::exception&) {
+                // A destructor cannot pass it on, and it may run while the
+                // failure that ended the walk is on its way to the caller;
+                // another letter is then current, in plain sight.
             }
         }
     } restore{letters, keep};

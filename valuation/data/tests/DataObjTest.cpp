@@ -765,6 +765,67 @@ TEST_F(DataObjTest, PostErrorsAreTranslated)
     walls.cancel();
 }
 
+// A post that fails outside the post-error reaction (a rule's own failure)
+// is shown wherever the module posts on the user's behalf, and the row
+// stays in edit; none passes with a beep alone or with nothing at all.
+TEST_F(DataObjTest, AFailureOfAPostOnTheUsersBehalfIsShown)
+{
+    openUsual();
+    locateLetter("А");
+    ASSERT_TRUE(obj->enterCalculationPage());
+    struct Case {
+        const char* what;
+        std::function<Dataset&()> edited;
+        std::function<bool()> act;
+        bool answer;
+        int beeps;
+    };
+    const auto letters = [&]() -> Dataset& { return obj->Obj_Main_DSet; };
+    const auto walls = [&]() -> Dataset& { return group(kGroupWalls); };
+    const std::vector<Case> cases = {
+        {"saving the object", letters, [&] { return obj->SaveObjectChanges(); }, false, 0},
+        {"leaving the letters page", letters, [&] { return obj->confirmLeavePageAs(1); }, false, 1},
+        {"leaving the calculation page", walls, [&] { return obj->confirmLeavePageAs(3); }, false, 0},
+        {"collapsing the group", walls, [&] { return obj->GroupBox_Obj_Calc_Collapsed(kGroupWalls); }, false, 0},
+        {"entering the element grid", walls,
+         [&] {
+             obj->DBGrid_Obj_Calc_ElementsEnter();
+             return false;
+         },
+         false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Dataset& ds = c.edited();
+        ds.edit();
+        // A field whose change sets nothing off.
+        if (&ds == &obj->Obj_Main_DSet) ds.field("NAME_OBJECT").setValue(QStringLiteral("Будинок"));
+        else ds.field("KOEFF").setValue(ds.field("KOEFF").asDouble() + 0.1);
+        const int failing = ds.on(dataset::Event::BeforePost, [](Dataset&) { throw std::runtime_error("rule failed"); });
+        const qsizetype shown = messages.shown().size();
+        const int beeps = messages.beeps();
+        EXPECT_EQ(c.act(), c.answer);
+        ASSERT_EQ(messages.shown().size(), shown + 1);
+        EXPECT_EQ(messages.last()->text, QStringLiteral("Виникла помилка - rule failed"));
+        EXPECT_EQ(messages.beeps() - beeps, c.beeps);
+        EXPECT_TRUE(ds.isEditing());
+        ds.removeReaction(failing);
+        ds.cancel();
+    }
+}
+
+// The reference data that the valuation opened are closed with the object;
+// a failure there is shown, and the object is closed all the same.
+TEST_F(DataObjTest, AFailureToCloseTheReferenceDataIsShown)
+{
+    openUsual();
+    obj->Obj_Params_DSet.on(dataset::Event::BeforeClose, [](Dataset&) { throw std::runtime_error("close failed"); });
+    obj->CloseEditObj();
+    ASSERT_NE(messages.last(), nullptr);
+    EXPECT_EQ(messages.last()->text, QStringLiteral("Виникла помилка - close failed"));
+    EXPECT_FALSE(obj->Obj_Base_DSet.isOpen());
+}
+
 TEST_F(DataObjTest, TheCalculationPageNeedsAnAnalogAndShowsEveryGroupsWeight)
 {
     openUsual();
