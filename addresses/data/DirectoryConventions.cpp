@@ -39,7 +39,7 @@ void sendDirectoryChanges(dataset::Dataset& directory, db::Tdata_znt_form& znt, 
         // The database refused the change (another workstation took the code
         // or changed the row, say): tell the user and show what the database
         // holds. The unit has already undone its writes.
-        widgets::messages().stop(kDirectoryCaption, translatePostErrors ? db::translatePostError(e.message()) : e.message());
+        widgets::messages().stop(kDirectoryCaption, translatePostErrors ? db::translatePostError(e) : e.message());
         directory.cancelUpdates();
         try {
             directory.refresh();
@@ -66,8 +66,7 @@ void attachDirectoryConventions(dataset::Dataset& directory, db::Tdata_znt_form&
     directory.on(dataset::Event::AfterDelete, send);
     const bool translate = options.translatePostErrors;
     directory.onPostError([translate](dataset::Dataset&, const std::exception& error) {
-        const QString text = dataset::errorText(error);
-        widgets::messages().stop(kDirectoryCaption, translate ? db::translatePostError(text) : text);
+        widgets::messages().stop(kDirectoryCaption, translate ? db::translatePostError(error) : dataset::errorText(error));
         return dataset::PostErrorAction::Abort;
     });
 }

@@ -35,7 +35,7 @@ dataset::DatasetModel::Column textColumn(const char* field, const QString& title
 dataset::ui::ErrorHandler stopMessageHandler()
 {
     return [](const std::exception& error) {
-        widgets::messages().stop(db::kZntCaption, db::translateApplicationError(dataset::errorText(error)));
+        widgets::messages().stop(db::kZntCaption, db::translateApplicationError(error));
     };
 }
 

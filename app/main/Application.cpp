@@ -2,7 +2,6 @@
 
 #include "db/errors/ErrorTranslator.h"
 #include "platform/dataset/DatasetError.h"
-#include "platform/fb/Error.h"
 #include "platform/widgets/MessageService.h"
 
 namespace app {
@@ -15,17 +14,15 @@ bool TarvexApplication::notify(QObject* receiver, QEvent* event)
         return QApplication::notify(receiver, event);
     } catch (const dataset::Abort&) {
         // A rule stopped the action on purpose and has said what it had to say.
-    } catch (const fb::Error& e) {
-        ApplicationErrorHandler(e.message());
     } catch (const std::exception& e) {
-        ApplicationErrorHandler(QString::fromUtf8(e.what()));
+        ApplicationErrorHandler(e);
     }
     return false;
 }
 
-void TarvexApplication::ApplicationErrorHandler(const QString& message)
+void TarvexApplication::ApplicationErrorHandler(const std::exception& error)
 {
-    widgets::messages().stop(QStringLiteral("ЗНТ оцінювача"), db::translateApplicationError(message));
+    widgets::messages().stop(QStringLiteral("ЗНТ оцінювача"), db::translateApplicationError(error));
 }
 
 } // namespace app

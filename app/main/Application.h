@@ -3,6 +3,7 @@
 // and is shown as one Ukrainian stop message.
 
 #include <QApplication>
+#include <exception>
 
 namespace app {
 
@@ -10,7 +11,7 @@ class TarvexApplication : public QApplication {
 public:
     TarvexApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
-    static void ApplicationErrorHandler(const QString& message);
+    static void ApplicationErrorHandler(const std::exception& error);
 };
 
 } // namespace app

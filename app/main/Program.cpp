@@ -59,7 +59,7 @@ void Program::Parts::wire()
     addressModule.setExecutorsEditor([this] { widgets::execDialog(executorsEditor); });
     // Errors of data-aware widgets are shown like any other uncaught error.
     dataset::ui::setDefaultErrorHandler([](const std::exception& e) {
-        TarvexApplication::ApplicationErrorHandler(dataset::errorText(e));
+        TarvexApplication::ApplicationErrorHandler(e);
     });
     znt.setSettingsDialog([this] { return widgets::execDialog(connectionDialog) == QDialog::Accepted; });
     znt.setCustomerDialog([this] { widgets::execDialog(customerWindow); });

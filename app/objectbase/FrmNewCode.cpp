@@ -68,7 +68,7 @@ std::optional<double> TfrmNewCode::validated()
     try {
         c = objectbase::checkNewIdentifier(edit_->text(), znt_.transaction());
     } catch (const std::exception& e) {
-        widgets::messages().stop(db::kZntCaption, db::translateApplicationError(dataset::errorText(e)));
+        widgets::messages().stop(db::kZntCaption, db::translateApplicationError(e));
         return std::nullopt;
     }
     if (!c.identifier)

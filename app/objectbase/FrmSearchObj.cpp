@@ -132,7 +132,7 @@ void TfrmSearchObj::fillRegionsAndDistricts()
         const QSignalBlocker quiet(district_);
         fill(district_, fb::selectRows(znt_.transaction(), QStringLiteral("select CODE, NAME from DISTRICTS order by CODE")));
     } catch (const std::exception& e) {
-        widgets::messages().stop(db::kZntCaption, db::translateApplicationError(dataset::errorText(e)));
+        widgets::messages().stop(db::kZntCaption, db::translateApplicationError(e));
     }
     fillSettlements();
 }
@@ -144,7 +144,7 @@ void TfrmSearchObj::fillSettlements()
                                    QStringLiteral("select CODE, NAME from CITIES where DISTRICT_CODE = :D_CODE order by CODE"),
                                    {{QStringLiteral("D_CODE"), objectbase::itemCode(district_->currentText())}}));
     } catch (const std::exception& e) {
-        widgets::messages().stop(db::kZntCaption, db::translateApplicationError(dataset::errorText(e)));
+        widgets::messages().stop(db::kZntCaption, db::translateApplicationError(e));
     }
 }
 

@@ -15,7 +15,7 @@ void report(const std::exception& e)
 {
     if (dynamic_cast<const dataset::Abort*>(&e))
         return; // the dataset's own reaction said what was wrong
-    widgets::messages().stop(db::kZntCaption, db::translateApplicationError(dataset::errorText(e)));
+    widgets::messages().stop(db::kZntCaption, db::translateApplicationError(e));
 }
 
 } // namespace

@@ -81,7 +81,7 @@ void report(const std::exception& e)
 {
     if (dynamic_cast<const dataset::Abort*>(&e))
         return;
-    widgets::messages().stop(db::kZntCaption, db::translateApplicationError(dataset::errorText(e)));
+    widgets::messages().stop(db::kZntCaption, db::translateApplicationError(e));
 }
 
 } // namespace

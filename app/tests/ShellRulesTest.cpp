@@ -1,4 +1,3 @@
-#include "db/errors/ErrorTranslator.h"
 #include "app/shell/MenuState.h"
 #include "app/shell/ModeSwitcher.h"
 
@@ -113,42 +112,6 @@ TEST(ModeSwitcher, LeavesEntersAndFallsBackByThePreviousMode)
         EXPECT_EQ(host.calls, c.calls) << c.name;
         EXPECT_EQ(sw.mode(), c.after) << c.name;
     }
-}
-
-// ---------------------------------------------------------------- error texts
-
-TEST(ErrorTranslator, ApplicationErrors)
-{
-    const std::pair<const char*, const char*> cases[] = {
-        {"Cannot modify a read-only dataset", "Дані не можна корегувати"},
-        {"Table is read only", "Дані не можна корегувати"},
-        {"120 is not a valid value for field 'Знос'. The allowed range is 0 to 95",
-         "Для поля 'Знос' введене невірне значення!"},
-        {"'31.02.2020' is not a valid date", "Невірно введена дата!"},
-        {"'1x' is not a valid integer value for field 'Рік побудови'", "Для поля 'Рік побудови' введене невірне значення!"},
-        // A typed text is quoted before the field: the field is named, not the text.
-        {"'abc' is not a valid value for field 'Індекс зміни будівельно монтажних робіт'",
-         "Для поля 'Індекс зміни будівельно монтажних робіт' введене невірне значення!"},
-        {"'abc' is not a valid value for field 'Об'єм(м3)'", "Для поля 'Об'єм(м3)' введене невірне значення!"},
-        {"'a'b' is not a valid integer value for field 'Знос'", "Для поля 'Знос' введене невірне значення!"},
-        {"Access violation", "Виникла помилка Access violation"},
-    };
-    for (const auto& [in, out] : cases)
-        EXPECT_EQ(db::translateApplicationError(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
-}
-
-TEST(ErrorTranslator, PostErrorsLaterRuleDecides)
-{
-    const std::pair<const char*, const char*> cases[] = {
-        {"Field 'NAME' must have a value", "Для поля 'NAME' необхідно задати значення."},
-        {"Field 'CONSTR_CODE1' must have a value", "Для поля 'Код' необхідно задати значення."},
-        {"Value is not valid value for field 'X'", "Невірно задане значення"},
-        {"Key violation.", "Введені однакові елементи - дублікатів не повинно бути."},
-        {"Field 'A' must have a value; Key violation", "Введені однакові елементи - дублікатів не повинно бути."},
-        {"disk full", "Виникла помилка - disk full"},
-    };
-    for (const auto& [in, out] : cases)
-        EXPECT_EQ(db::translatePostError(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
 }
 
 } // namespace

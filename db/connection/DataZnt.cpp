@@ -1,6 +1,7 @@
 #include "db/connection/DataZnt.h"
 
 #include "db/connection/ConnectionClients.h"
+#include "db/errors/ErrorTranslator.h"
 #include "platform/dataset/UnitOfWork.h"
 #include "platform/fb/Statement.h"
 #include "platform/widgets/MessageService.h"
@@ -27,6 +28,8 @@ Tdata_znt_form::~Tdata_znt_form()
     try {
         transaction_->rollback();
     } catch (...) {
+        // The program is ending and a destructor has nobody to tell: the
+        // server rolls back what an attachment that goes away left open.
     }
     // A module that ends without Disconnect still leaves no session behind.
     if (isConnected())
@@ -90,6 +93,9 @@ bool Tdata_znt_form::touchSession()
 void Tdata_znt_form::resetConnection()
 {
     sessionTimer_.stop();
+    // The attachment is being given up, after a failure or after the commit
+    // of Disconnect: one that cannot be rolled back or detached is gone
+    // already, and the server ends what it held.
     try { transaction_->rollback(); } catch (const fb::Error&) {}
     try { attachment_.detach(); } catch (const fb::Error&) {}
 }
@@ -219,6 +225,8 @@ void Tdata_znt_form::commit()
     try {
         transaction_->commit();
     } catch (const fb::Error&) {
+        // The refused commit is what the caller reports; a rollback that
+        // fails as well leaves the server to end the transaction.
         try { transaction_->rollback(); } catch (const fb::Error&) {}
         throw;
     }
@@ -242,18 +250,16 @@ QString Tdata_znt_form::GetDatabaseVersion()
 {
     if (!isConnected())
         return kNotOpenText;
-    try {
-        const bool hasTable = fb::exists(*transaction_,
-            QStringLiteral("select 1 from RDB$RELATIONS where RDB$RELATION_NAME = 'VERSION_INFO'"));
-        if (!hasTable)
-            return QStringLiteral("1.1");
-        const auto rows = fb::selectRows(*transaction_, QStringLiteral("select MAJOR_VERSION, MINOR_VERSION from VERSION_INFO"));
-        if (rows.empty())
-            return QStringLiteral("1.1");
-        return QStringLiteral("%1.%2").arg(rows[0][0].toInt()).arg(rows[0][1].toInt());
-    } catch (const fb::Error&) {
+    // A database without the version table is of version 1.1; a version
+    // that cannot be read is a failure for the caller to report, never 1.1.
+    const bool hasTable = fb::exists(*transaction_,
+        QStringLiteral("select 1 from RDB$RELATIONS where RDB$RELATION_NAME = 'VERSION_INFO'"));
+    if (!hasTable)
         return QStringLiteral("1.1");
-    }
+    const auto rows = fb::selectRows(*transaction_, QStringLiteral("select MAJOR_VERSION, MINOR_VERSION from VERSION_INFO"));
+    if (rows.empty())
+        return QStringLiteral("1.1");
+    return QStringLiteral("%1.%2").arg(rows[0][0].toInt()).arg(rows[0][1].toInt());
 }
 
 QString Tdata_znt_form::GetVersionText()
@@ -269,7 +275,10 @@ std::optional<QString> Tdata_znt_form::customerName()
     try {
         const QVariant v = fb::selectValue(*transaction_, QStringLiteral("select first 1 CUSTOMER_NAME from VERSION_INFO"));
         return v.isValid() ? std::optional<QString>(v.toString()) : std::optional<QString>(QString());
-    } catch (const fb::Error&) {
+    } catch (const fb::Error& e) {
+        // An older database has no version record, and so no name to show.
+        if (!e.hasCode(fb::code::noTable))
+            widgets::messages().stop(kZntCaption, translateApplicationError(e));
         return std::nullopt;
     }
 }
@@ -284,7 +293,7 @@ bool Tdata_znt_form::saveCustomerName(const QString& name)
         work.commit();
         return true;
     } catch (const fb::Error& e) {
-        widgets::messages().stop(kAppCaption, QStringLiteral("Виникла помилка - ") + e.message());
+        widgets::messages().stop(kAppCaption, translatePostError(e));
         return false;
     }
 }

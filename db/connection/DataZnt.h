@@ -63,10 +63,14 @@ public:
     // Refreshes this program's session row now (the timer does it every
     // quarter of the timeout); false when the database did not answer.
     bool touchSession();
+    // The database's version ("1.1" without a version table); a version
+    // that cannot be read throws fb::Error.
     QString GetDatabaseVersion();
     QString GetVersionText();
 
-    // The version record's bureau name (VERSION_INFO.CUSTOMER_NAME).
+    // The version record's bureau name (VERSION_INFO.CUSTOMER_NAME); none
+    // while closed, for a database without a version record, or when it
+    // cannot be read (which is shown).
     std::optional<QString> customerName();
     bool saveCustomerName(const QString& name); // posts and commits
 

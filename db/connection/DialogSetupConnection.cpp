@@ -186,7 +186,12 @@ bool TDialogSetupConnection::tryConnection(bool reportSuccess)
         widgets::messages().information(kZntCaption, kTestPassed);
     if (probe.ping()) {
         znt_.settings() = edited;
-        try { probe.detach(); } catch (const fb::Error&) {}
+        try {
+            probe.detach();
+        } catch (const fb::Error&) {
+            // The probe has done its work; one that cannot say goodbye is
+            // dropped with its object, and the server ends it.
+        }
         znt_.SaveConnectionSettings();
     }
     return true;

@@ -1,58 +1,63 @@
 #include "db/errors/ErrorTranslator.h"
 
+#include "platform/dataset/DatasetError.h"
+
 namespace db {
 namespace {
 
-QString quoted(const QString& name)
+// A field's name as the user knows it. A field without a label of its own
+// shows its name; the element code's old column name reads "Код".
+QString shownName(const dataset::FieldError& error)
 {
-    return QStringLiteral("Для поля '") + name + QStringLiteral("' введене невірне значення!");
-}
-
-// The text after the marker up to the last apostrophe of the message (a
-// label may hold an apostrophe of its own: "Об'єм(м3)").
-QString quotedAfter(const QString& message, const QString& marker)
-{
-    const qsizetype at = message.indexOf(marker);
-    if (at < 0) return {};
-    const qsizetype from = at + marker.size();
-    const qsizetype end = message.lastIndexOf(QLatin1Char('\''));
-    return end > from ? message.mid(from, end - from) : QString();
+    QString name = error.label();
+    name.replace(QLatin1String("CONSTR_CODE1"), QStringLiteral("Код"));
+    return name;
 }
 
 } // namespace
 
-QString translateApplicationError(const QString& message)
+QString connectionLostText(const QString& detail)
 {
-    if (message.contains(QLatin1String("Cannot modify a read-only dataset")) || message.contains(QLatin1String("read only")))
-        return QStringLiteral("Дані не можна корегувати");
-    if (message.contains(QLatin1String("is not a valid value for field"))) {
-        // The field is what follows "field '"; a typed text quoted before it
-        // ("'abc' is not a valid value for field 'Об'єм'") is not the field.
-        return quoted(quotedAfter(message, QStringLiteral("for field '")));
-    }
-    if (message.contains(QLatin1String("is not a valid date")))
-        return QStringLiteral("Невірно введена дата!");
-    if (message.contains(QLatin1String("is not a valid integer value for field")))
-        return quoted(quotedAfter(message, QStringLiteral("for field '")));
-    return QStringLiteral("Виникла помилка ") + message;
+    return QStringLiteral("Зв'язок з базою даних втрачено: ") + detail;
 }
 
-QString translatePostError(const QString& message)
+QString translateApplicationError(const std::exception& error)
 {
-    // The later rule in this order decides when several match.
-    QString result = QStringLiteral("Виникла помилка - ") + message;
-    if (message.contains(QLatin1String("must have a value"))) {
-        QString t = message;
-        t.replace(QLatin1String("Field"), QStringLiteral("Для поля"));
-        t.replace(QLatin1String("must have a value"), QStringLiteral("необхідно задати значення."));
-        t.replace(QLatin1String("CONSTR_CODE1"), QStringLiteral("Код"));
-        result = t;
+    switch (errors::kindOf(error)) {
+    case errors::Kind::ReadOnly:
+        return QStringLiteral("Дані не можна корегувати");
+    case errors::Kind::FieldValue:
+        if (const auto* refused = dynamic_cast<const dataset::FieldValueError*>(&error)) {
+            if (refused->expected() == dataset::FieldValueError::Expected::Date)
+                return QStringLiteral("Невірно введена дата!");
+            return QStringLiteral("Для поля '") + refused->label() + QStringLiteral("' введене невірне значення!");
+        }
+        break;
+    case errors::Kind::ConnectionLost:
+        return connectionLostText(dataset::errorText(error));
+    default:
+        break;
     }
-    if (message.contains(QLatin1String("is not valid")) && message.contains(QLatin1String("value for field")))
-        result = QStringLiteral("Невірно задане значення");
-    if (message.contains(QLatin1String("Key violation")))
-        result = QStringLiteral("Введені однакові елементи - дублікатів не повинно бути.");
-    return result;
+    return QStringLiteral("Виникла помилка ") + dataset::errorText(error);
+}
+
+QString translatePostError(const std::exception& error)
+{
+    switch (errors::kindOf(error)) {
+    case errors::Kind::RequiredField:
+        if (const auto* field = dynamic_cast<const dataset::FieldError*>(&error))
+            return QStringLiteral("Для поля '") + shownName(*field) + QStringLiteral("' необхідно задати значення.");
+        break;
+    case errors::Kind::FieldValue:
+        return QStringLiteral("Невірно задане значення");
+    case errors::Kind::UniqueKey:
+        return QStringLiteral("Введені однакові елементи - дублікатів не повинно бути.");
+    case errors::Kind::ConnectionLost:
+        return connectionLostText(dataset::errorText(error));
+    default:
+        break;
+    }
+    return QStringLiteral("Виникла помилка - ") + dataset::errorText(error);
 }
 
 } // namespace db

@@ -114,6 +114,32 @@ TEST_F(ConnectionTest, ADatabaseWithoutVersionRecordIsVersionOnePointOne)
     EXPECT_EQ(znt.GetVersionText(), QStringLiteral("2.0.1.1"));
 }
 
+// A version record that is there but cannot be read is a failure, told to
+// the user, never taken for an old database of version 1.1 or a bureau
+// without a name.
+TEST_F(ConnectionTest, AVersionRecordThatCannotBeReadIsAFailure)
+{
+    QTemporaryDir dir;
+    fb::ConnectParams p;
+    p.database = dir.filePath(QStringLiteral("odd.fdb"));
+    {
+        fb::Attachment odd = fb::Attachment::create(p);
+        fb::Transaction tr(odd);
+        fb::execute(tr, QStringLiteral("create table VERSION_INFO (MAJOR_VERSION integer)"));
+        tr.commit();
+        odd.detach();
+    }
+    Tdata_znt_form znt;
+    znt.settings().PathToBase = p.database;
+    ASSERT_TRUE(znt.Connect());
+    EXPECT_THROW(znt.GetDatabaseVersion(), fb::Error);
+    EXPECT_FALSE(znt.customerName().has_value());
+    ASSERT_NE(messages.last(), nullptr);
+    EXPECT_EQ(messages.last()->kind, MessageKind::Stop);
+    EXPECT_TRUE(messages.last()->text.startsWith(QStringLiteral("Виникла помилка "))) << messages.last()->text.toStdString();
+    znt.Disconnect();
+}
+
 TEST_F(ConnectionTest, OpenDatabaseAsksTheBureauNameUntilOneIsSaved)
 {
     FakeClients clients;

@@ -20,7 +20,8 @@ QString errorText(const std::exception& error)
 
 namespace {
 
-// The English texts of what(), for logs.
+// The English texts of what(). The application-wide handler shows those of
+// the kinds it has no text for after "Виникла помилка ", as it always has.
 QString plainNumber(double value) { return QString::number(value, 'g', 15); }
 
 QString valueErrorText(const QString& text, const QString& label, FieldValueError::Expected expected,
@@ -65,7 +66,7 @@ RequiredFieldError::RequiredFieldError(QString fieldName, QString label)
 }
 
 ReadOnlyError::ReadOnlyError(QString datasetName)
-    : FieldError(QStringLiteral("Cannot modify a read-only dataset '%1'").arg(datasetName), {}, {}),
+    : FieldError(QStringLiteral("Cannot modify a read-only dataset"), {}, {}),
       datasetName_(std::move(datasetName))
 {
 }
@@ -77,7 +78,7 @@ ReadOnlyError::ReadOnlyError(QString datasetName, QString fieldName, QString lab
 }
 
 KeyViolationError::KeyViolationError(QString datasetName, QStringList keyFields)
-    : DatasetError(QStringLiteral("Key violation in dataset '%1' (%2)").arg(datasetName, keyFields.join(QLatin1Char(';')))),
+    : DatasetError(QStringLiteral("Key violation")),
       datasetName_(std::move(datasetName)), keyFields_(std::move(keyFields))
 {
 }

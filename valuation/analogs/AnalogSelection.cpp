@@ -1,5 +1,6 @@
 #include "valuation/analogs/AnalogSelection.h"
 
+#include "db/errors/ErrorTranslator.h"
 #include "db/connection/DataZnt.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/dataset/UnitOfWork.h"
@@ -485,7 +486,7 @@ bool AnalogSelection::CopyAnalogElements()
                      fb::Params(params));
         work.commit();
     } catch (const std::exception& e) {
-        stop(QStringLiteral("Виникла помилка - ") + dataset::errorText(e));
+        stop(db::translatePostError(e));
         return false;
     }
     // The connection's ApplyChanges: the edited object's changes and the commit.

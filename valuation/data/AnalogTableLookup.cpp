@@ -3,6 +3,7 @@
 #include "valuation/data/RowRecords.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace valuation {
 namespace {
@@ -11,15 +12,26 @@ const QStringList kAnalogKey = {QStringLiteral("OBJ_TYPE"), QStringLiteral("OBJ_
 
 } // namespace
 
-// Restricts the tables for the lifetime of a lookup.
+// Restricts the tables for the lifetime of a lookup. A lookup that succeeds
+// lifts the ranges with lift(), where a failure reaches its caller; the
+// destructor lifts them only on the way out of a failed lookup.
 class AnalogTableLookup::RangeScope {
 public:
     explicit RangeScope(AnalogTableLookup& lookup) : lookup_(lookup) { lookup_.SetRangeToCalculate(); }
+    void lift()
+    {
+        lifted_ = true;
+        lookup_.CancelRangeToCalculate();
+    }
     ~RangeScope()
     {
+        if (lifted_) return;
         try {
             lookup_.CancelRangeToCalculate();
         } catch (const std::exception&) {
+            // The failure of the lookup itself is on its way to the caller,
+            // and a destructor cannot add this one to it; the next lookup
+            // sets a range of its own.
         }
     }
     RangeScope(const RangeScope&) = delete;
@@ -27,6 +39,7 @@ public:
 
 private:
     AnalogTableLookup& lookup_;
+    bool lifted_ = false;
 };
 
 AnalogTableLookup::AnalogTableLookup(dataset::Dataset& potentialAnalogs, Tables tables)
@@ -43,8 +56,17 @@ void AnalogTableLookup::SetRangeToCalculate()
 
 void AnalogTableLookup::CancelRangeToCalculate()
 {
-    for (dataset::Dataset* ds : {tables_.volume13, tables_.volume16, tables_.price13, tables_.price16, tables_.golden})
-        if (ds && ds->isOpen() && ds->hasRange()) ds->cancelRange();
+    // Every table is lifted even when one of them fails; the first failure
+    // is passed on after.
+    std::exception_ptr failure;
+    for (dataset::Dataset* ds : {tables_.volume13, tables_.volume16, tables_.price13, tables_.price16, tables_.golden}) {
+        try {
+            if (ds && ds->isOpen() && ds->hasRange()) ds->cancelRange();
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+    }
+    if (failure) std::rethrow_exception(failure);
 }
 
 dataset::Dataset* AnalogTableLookup::volumeDataset(int columns) const
@@ -99,6 +121,7 @@ double AnalogTableLookup::LookupVolumeTable(int tableKind, double ps, double sto
     if (!ds) return 0.0;
     RangeScope range(*this);
     const AnalogTable table = readTable(*ds, layout.volume_columns);
+    range.lift();
     const VolumeLookup result = valuation::LookupVolumeTable(tableKind, table, ps, storeyHeight);
     writeSector(result.sector);
     return result.volume;
@@ -111,6 +134,7 @@ double AnalogTableLookup::LookupPriceTable(int tableKind, double ps, double stor
     if (!ds) return 0.0;
     RangeScope range(*this);
     const AnalogTable table = readTable(*ds, layout.price_columns);
+    range.lift();
     return valuation::LookupPriceTable(tableKind, table, ps, storeyHeight);
 }
 
@@ -123,6 +147,7 @@ void AnalogTableLookup::FitToVolume(double& ps, double& storeyHeight, double let
     if (!ds) return;
     RangeScope range(*this);
     const AnalogTable table = readTable(*ds, layout.volume_columns);
+    range.lift();
     const ShapePoint fitted = valuation::FitToVolume(kind, table, letterVolume, {ps, storeyHeight});
     ps = fitted.ps;
     storeyHeight = fitted.h_f;

@@ -4,6 +4,7 @@
 
 #include "valuation/data/DataObj.h"
 
+#include "db/errors/ErrorTranslator.h"
 #include "db/connection/DataZnt.h"
 #include "platform/dataset/UnitOfWork.h"
 #include "platform/fb/Statement.h"
@@ -61,7 +62,7 @@ bool postIfEditing(Dataset& ds)
 
 void reportObjectError(const std::exception& error)
 {
-    widgets::messages().stop(db::kZntCaption, objectPostErrorText(dataset::errorText(error)));
+    widgets::messages().stop(db::kZntCaption, objectPostErrorText(error));
 }
 
 // Posts an open edit and answers whether the row is posted. A refusal that
@@ -556,7 +557,7 @@ bool Tdata_obj_form::OpenObjectForEdit()
             return false;
         }
     } catch (const std::exception& e) {
-        widgets::messages().stop(db::kZntCaption, QStringLiteral("Виникла помилка - ") + dataset::errorText(e));
+        widgets::messages().stop(db::kZntCaption, db::translatePostError(e));
         return false;
     }
     const auto releaseLock = [this, id] {

@@ -337,7 +337,7 @@ QString staleRowText(double objectId, const QVariantMap& key);
 // The stop message of a save after another workstation took the object.
 QString lockLostText(double objectId);
 // The stop message of a post the dataset refused.
-QString objectPostErrorText(const QString& message);
+QString objectPostErrorText(const std::exception& error);
 // The analog's code as the letter shows it ("ТИП № 1-10(2)"); empty for a structure.
 QString letterAnalogCodeText(const dataset::RowView& letter);
 

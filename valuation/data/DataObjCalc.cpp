@@ -58,9 +58,9 @@ QString weightCaption(const QString& name, double weight)
 // ------------------------------------------------------------------ texts
 
 // The object's post errors read as the directories' do (one translator).
-QString objectPostErrorText(const QString& message)
+QString objectPostErrorText(const std::exception& error)
 {
-    return db::translatePostError(message);
+    return db::translatePostError(error);
 }
 
 QString letterAnalogCodeText(const dataset::RowView& letter)
@@ -574,7 +574,7 @@ void Tdata_obj_form::Obj_Calc_DSetBeforeDelete(Dataset& ds)
 dataset::PostErrorAction Tdata_obj_form::Obj_DSetPostError(Dataset& ds, const std::exception& error)
 {
     Q_UNUSED(ds);
-    widgets::messages().stop(db::kZntCaption, objectPostErrorText(dataset::errorText(error)));
+    widgets::messages().stop(db::kZntCaption, objectPostErrorText(error));
     return dataset::PostErrorAction::Abort;
 }
 

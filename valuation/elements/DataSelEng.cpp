@@ -1,6 +1,8 @@
 #include "valuation/elements/DataSelEng.h"
 
 #include "db/connection/DataZnt.h"
+#include "db/errors/ErrorTranslator.h"
+#include "platform/widgets/MessageService.h"
 #include "valuation/rules/corrections.h"
 #include "valuation/rules/rounding.h"
 
@@ -80,16 +82,20 @@ bool Tfrm_data_sel_eng::itemOffered(const dataset::RowView& item) const
     return InGraphic(code) || noteRow(code) >= 0;
 }
 
-void Tfrm_data_sel_eng::open()
+bool Tfrm_data_sel_eng::open()
 {
     if (cds_items_eng.isFiltered()) cds_items_eng.setFiltered(false);
+    bool opened = true;
     try {
         for (Dataset* ds : {&cds_check_view, &cds_group_eng, &cds_items_eng})
             if (!ds->isOpen()) ds->open();
-    } catch (const std::exception&) {
-        // What could not be opened stays closed; the dialog then offers nothing.
+    } catch (const std::exception& e) {
+        // What could not be opened stays closed, and the dialog offers less.
+        widgets::messages().stop(db::kZntCaption, db::translateApplicationError(e));
+        opened = false;
     }
     cds_items_eng.setFilter([this](const dataset::RowView& row) { return itemOffered(row); });
+    return opened;
 }
 
 void Tfrm_data_sel_eng::refreshItems()

@@ -32,10 +32,11 @@ public:
     // The letter whose equipment is chosen: its analog and its volume.
     void setLetter(std::optional<int> analogType, std::optional<int> analogCode, std::optional<double> volume);
 
-    // Opens the notes, the groups and the items with the items' filter on;
-    // a failure leaves the lists as they could be opened. close() switches
-    // the filter off, closes the lists and forgets the letter.
-    void open();
+    // Opens the notes, the groups and the items with the items' filter on.
+    // A failure is shown and answers false; the lists stay as they could be
+    // opened. close() switches the filter off, closes the lists and forgets
+    // the letter.
+    bool open();
     void close();
 
     // The current group changed: the items are filtered again for it.

@@ -375,13 +375,18 @@ void ElementCorrections::Basement_BtnClick()
     Dataset& found = *obj_.groups[kGroupFoundation];
     if (found.isOpen() && !found.isEmpty()) {
         // The data module's rule of USER_KOEFF sets the coefficient; the post
-        // renormalises and recalculates. A refused post has been reported.
+        // renormalises and recalculates. The area goes with the coefficient:
+        // when the foundation row is refused the letter keeps its old area.
         dataset::ControlsDisabled still(found);
         try {
             found.edit();
             found.field(QStringLiteral("USER_KOEFF")).setValue(*correction);
             found.post();
-        } catch (const std::exception&) {
+        } catch (const dataset::Abort&) {
+            return; // the post-error reaction or the rule has said why
+        } catch (const std::exception& e) {
+            stop(objectPostErrorText(e));
+            return;
         }
     }
     letters.edit();

@@ -1,5 +1,6 @@
 #include "valuation/elements/FormSelectConstrElems.h"
 
+#include "db/errors/ErrorTranslator.h"
 #include "db/connection/DataZnt.h"
 #include "platform/dataset/DatasetModel.h"
 #include "platform/dataset/ui/DatasetNavigatorSource.h"
@@ -176,7 +177,7 @@ void TFormSelectConstrElems::showEvent(QShowEvent* event)
     try {
         data_.open(classCode_);
     } catch (const std::exception& e) {
-        widgets::messages().stop(db::kZntCaption, QStringLiteral("Виникла помилка - ") + dataset::errorText(e));
+        widgets::messages().stop(db::kZntCaption, db::translatePostError(e));
         ok_->setEnabled(false);
         return;
     }

@@ -1,5 +1,6 @@
 #include "valuation/elements/SelectFacingForm.h"
 
+#include "db/errors/ErrorTranslator.h"
 #include "db/connection/DataZnt.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/dataset/ui/DatasetNavigatorSource.h"
@@ -58,7 +59,7 @@ void TfrmSelectFacing::showEvent(QShowEvent* event)
             openedHere_ = true;
         }
     } catch (const std::exception& e) {
-        widgets::messages().stop(db::kZntCaption, QStringLiteral("Виникла помилка - ") + dataset::errorText(e));
+        widgets::messages().stop(db::kZntCaption, db::translatePostError(e));
         return;
     }
     reference::ChangeLengthName(*grid_, useTypeName_);

@@ -191,7 +191,7 @@ void ObjectList::unlockCurrent()
     try {
         znt_.objectLock().forceRelease(id);
     } catch (const std::exception& e) {
-        widgets::messages().stop(db::kZntCaption, db::translateApplicationError(dataset::errorText(e)));
+        widgets::messages().stop(db::kZntCaption, db::translateApplicationError(e));
     }
     LastActiveViewObject = id;
     openList();
@@ -255,7 +255,7 @@ bool ObjectList::deleteCurrent()
             return false;
         }
     } catch (const std::exception& e) {
-        widgets::messages().stop(db::kZntCaption, db::translateApplicationError(dataset::errorText(e)));
+        widgets::messages().stop(db::kZntCaption, db::translateApplicationError(e));
         return false;
     }
     Obj_View_Base_DSet.cancelUpdates();

@@ -122,5 +122,25 @@ TEST_F(AnalogTableLookupTest, TheShapeFitMovesTheLetterOntoTheAnalogsVolume)
     expectNoRanges();
 }
 
+// A table whose range cannot be lifted after a lookup is a failure the
+// caller hears of (the analog selection shows it), not a table silently
+// left restricted to one analog.
+TEST_F(AnalogTableLookupTest, ARangeThatCannotBeLiftedFailsTheLookup)
+{
+    ASSERT_TRUE(onAnalog(1, 1));
+    AnalogTableLookup lookup = obj->analogTables();
+    Dataset& volumes = *ndi->V_Type1_DataSet;
+    // A filter that fails whenever the table is shown whole.
+    volumes.setRange({QStringLiteral("OBJ_TYPE"), QStringLiteral("OBJ_CODE")}, {1, 1});
+    volumes.setFilter([&volumes](const dataset::RowView&) {
+        if (!volumes.hasRange()) throw std::runtime_error("cannot lift");
+        return true;
+    });
+    volumes.setFiltered(true);
+    EXPECT_THROW(lookup.LookupVolumeTable(1, 38.0 / 90.0, 3.0), std::runtime_error);
+    volumes.clearFilter();
+    expectNoRanges();
+}
+
 } // namespace
 } // namespace valuation::testing

@@ -5,6 +5,7 @@
 #include "valuation/testing/DemoLetters.h"
 #include "valuation/testing/ObjectFixture.h"
 
+#include "db/errors/ErrorTranslator.h"
 #include "platform/dataset/DatasetError.h"
 #include "valuation/rules/element_groups.h"
 #include "valuation/rules/letter_calculation.h"
@@ -224,6 +225,46 @@ TEST_F(DataObjTest, WearAndIndexOutsideTheirRangesAreRefused)
         EXPECT_EQ(e.expected(), dataset::FieldValueError::Expected::Range);
         EXPECT_EQ(e.fieldName(), QStringLiteral("MOUNT_KOEFF"));
         EXPECT_EQ(e.label(), obj->Obj_Base_DSet.field("MOUNT_KOEFF").label());
+    }
+}
+
+// Text typed where a number belongs is refused naming the field by its
+// label, never by what was typed, apostrophes in either notwithstanding.
+TEST_F(DataObjTest, TextTypedInANumberNamesTheFieldByItsLabel)
+{
+    openUsual();
+    locateLetter("А");
+    const struct {
+        const char* what;
+        std::function<Dataset&()> dataset;
+        const char* field;
+    } cases[] = {
+        {"the building-cost index", [&]() -> Dataset& { return obj->Obj_Base_DSet; }, "MOUNT_KOEFF"},
+        {"the volume", [&]() -> Dataset& { return obj->Obj_Main_DSet; }, "VOLUME"},
+        {"the year of building", [&]() -> Dataset& { return obj->Obj_Main_DSet; }, "DATE_OF_BUILDING"},
+        {"an element's wear", [&]() -> Dataset& { return group(kGroupWalls); }, "WEAR_PERCENTAGE"},
+    };
+    for (const auto& c : cases) {
+        for (const QString typed : {QStringLiteral("abc"), QStringLiteral("'a'b'")}) {
+            SCOPED_TRACE(std::string(c.what) + " " + typed.toStdString());
+            Dataset& ds = c.dataset();
+            dataset::Field& field = ds.field(QString::fromLatin1(c.field));
+            ASSERT_NE(field.label(), field.name()) << "the field has a label";
+            ds.edit();
+            const QVariant before = field.value();
+            try {
+                field.setText(typed);
+                ADD_FAILURE() << "accepted";
+            } catch (const dataset::FieldValueError& e) {
+                EXPECT_EQ(e.fieldName(), field.name());
+                EXPECT_EQ(e.label(), field.label());
+                EXPECT_EQ(e.text(), typed);
+                EXPECT_EQ(db::translateApplicationError(e),
+                          QStringLiteral("Для поля '") + field.label() + QStringLiteral("' введене невірне значення!"));
+            }
+            EXPECT_EQ(field.value(), before);
+            ds.cancel();
+        }
     }
 }
 
@@ -748,10 +789,9 @@ TEST_F(DataObjTest, ReReadingIsRefusedWhileChangesArePending)
 
 TEST_F(DataObjTest, PostErrorsAreTranslated)
 {
-    EXPECT_EQ(objectPostErrorText("Field 'Літер' must have a value"), QStringLiteral("Для поля 'Літер' необхідно задати значення."));
-    EXPECT_EQ(objectPostErrorText("Key violation"), QStringLiteral("Введені однакові елементи - дублікатів не повинно бути."));
-    EXPECT_EQ(objectPostErrorText("'x' is not valid value for field 'A'"), QStringLiteral("Невірно задане значення"));
-    EXPECT_EQ(objectPostErrorText("boom"), QStringLiteral("Виникла помилка - boom"));
+    EXPECT_EQ(objectPostErrorText(dataset::RequiredFieldError(QStringLiteral("OBJ_SUB_CODE"), QStringLiteral("Літер"))),
+              QStringLiteral("Для поля 'Літер' необхідно задати значення."));
+    EXPECT_EQ(objectPostErrorText(std::runtime_error("boom")), QStringLiteral("Виникла помилка - boom"));
     openUsual();
     locateLetter("А");
     // A second row with the same element code in a group.

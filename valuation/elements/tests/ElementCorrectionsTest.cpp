@@ -13,6 +13,7 @@
 #include "valuation/elements/DataSelectConstr.h"
 #include "valuation/elements/DialogResults.h"
 #include "valuation/elements/ElementCorrections.h"
+#include "valuation/elements/DataSelEng.h"
 #include "valuation/elements/EngineeringServForm.h"
 #include "valuation/elements/FormSelectConstrElems.h"
 #include "valuation/elements/SelAccountForm.h"
@@ -478,6 +479,27 @@ TEST_F(ElementCorrectionsTest, NoBasementCorrectionWithoutABaseArea)
     EXPECT_TRUE(dialogs.executed().isEmpty());
 }
 
+// The area goes with the foundation's coefficient: a foundation row that
+// cannot be posted is shown, and the letter keeps the area it had.
+TEST_F(ElementCorrectionsTest, ARefusedFoundationKeepsTheBasementAreaAndIsShown)
+{
+    openWith({fromAnalog(QStringLiteral("А"), 1, 1, 270, 4150)});
+    Dataset& found = group(kGroupFoundation);
+    const double coefficient = found.field("USER_KOEFF").asDouble();
+    found.on(dataset::Event::BeforePost, [](Dataset&) { throw std::runtime_error("rule failed"); });
+    dialogs.scriptNext("Basement_Correct_Form", [](QDialog& d) {
+        auto& form = dynamic_cast<TBasement_Correct_Form&>(d);
+        form.entry()->setText(QStringLiteral("50"));
+        form.okButton()->click();
+    });
+    corrections->Basement_BtnClick();
+    EXPECT_EQ(stops(), QStringList{QStringLiteral("Виникла помилка - rule failed")});
+    EXPECT_EQ(obj->Obj_Main_DSet.field("ADJUST_AREA_BASEMENT").asDouble(), 0.0);
+    EXPECT_FALSE(obj->Obj_Main_DSet.isEditing());
+    found.cancel();
+    EXPECT_DOUBLE_EQ(found.field("USER_KOEFF").asDouble(), coefficient);
+}
+
 // ------------------------------------------------------------------ engineering equipment
 
 TEST_F(ElementCorrectionsTest, EngineeringWeightsFollowTheLetterVolume)
@@ -551,6 +573,20 @@ TEST_F(ElementCorrectionsTest, OnlyEquipmentOfTheLineOrOfTheAnalogNotesIsOffered
         EXPECT_TRUE(group(kGroupEngineering).field("CONSTR_CODE").isNull());
         group(kGroupEngineering).cancel();
     }
+}
+
+// Lists of the equipment dialog that cannot be read are reported.
+TEST_F(ElementCorrectionsTest, EquipmentListsThatCannotBeReadAreReported)
+{
+    openWith({fromAnalog(QStringLiteral("А"), 1, 1, 270, 4150)});
+    Tfrm_data_sel_eng data(obj->znt());
+    data.cds_check_view.setCommand(QStringLiteral("select * from NO_SUCH_VIEW"));
+    EXPECT_FALSE(data.open());
+    const QStringList shown = stops();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.front().startsWith(QStringLiteral("Виникла помилка "))) << shown.front().toStdString();
+    EXPECT_FALSE(data.cds_check_view.isOpen());
+    data.close();
 }
 
 // ------------------------------------------------------------------ facings
