@@ -329,6 +329,8 @@ void Tdata_ndi_form::closeQuietly()
         try {
             ds->close();
         } catch (const std::exception&) {
+            // Only after a failed opening, which is reported; the lists that
+            // do close should not stay open because one of them would not.
         }
     }
 }

@@ -246,7 +246,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ValueErrorCase{"PRICE", QStringLiteral("-1"), Expected::Range, "-1", 0.0, 1000.0},
                       ValueErrorCase{"MADE", QStringLiteral("31.02.2021"), Expected::Date, "31.02.2021"},
                       ValueErrorCase{"CODE", QStringLiteral("123456789012345678901"), Expected::Length,
-                                     "123456789012345678901", std::nullopt, 20.0}));
+                                     "123456789012345678901", std::nullopt, 20.0}),
+    [](const ::testing::TestParamInfo<ValueErrorCase>& info) { return info.param.field + std::to_string(info.index); });
 
 TEST_F(DatasetState, PostRefusesEmptyRequiredFieldsAndDuplicateKeys)
 {
