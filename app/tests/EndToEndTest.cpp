@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QProgressBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -183,6 +184,56 @@ TEST_F(EndToEndTest, RowsTheDatabaseRefusesStayPendingAndKeepTheEditorOpen)
     window.Lock_Obj_BtnClick();
     EXPECT_EQ(window.interfaceMode(), InterfaceMode::Obj_View);
     EXPECT_EQ(stored(QStringLiteral("select USAGE_FLAG from OBJ where ID_OBJ = 778")).toInt(), 0);
+    EXPECT_TRUE(messages.failures().isEmpty()) << messages.failures().join(QLatin1Char('\n')).toStdString();
+}
+
+// Text typed where a number belongs is refused with the field's label, on
+// the object's page and on the letters' page alike.
+TEST_F(EndToEndTest, TextTypedInANumberIsRefusedNamingTheField)
+{
+    Program::Parts& p = program->parts();
+    TMainForm& window = program->mainForm();
+    scriptSignIn(QStringLiteral("admin"));
+    window.openBase();
+    dialogs.scriptNext(QStringLiteral("frmNewCode"), [](QDialog& d) {
+        d.findChild<QLineEdit*>(QStringLiteral("Edit_NewCode"))->setText(QStringLiteral("779"));
+        d.findChild<QPushButton*>(QStringLiteral("OkBtn"))->click();
+    });
+    p.basePage->createObject();
+    ASSERT_EQ(window.interfaceMode(), InterfaceMode::Obj_Edit);
+    dataset::Dataset& letters = p.objectModule.Obj_Main_DSet;
+    letters.append();
+    letters.field(QStringLiteral("OBJ_SUB_CODE")).setValue(QStringLiteral("А"));
+    letters.field(QStringLiteral("PURPOSE_CODE")).setValue(1);
+    letters.field(QStringLiteral("B_TYPE")).setValue(1);
+    letters.post();
+
+    const struct {
+        const char* edit;
+        dataset::Dataset& dataset;
+        const char* field;
+    } cases[] = {
+        {"DBEdit_MOUNT_KOEFF", p.objectModule.Obj_Base_DSet, "MOUNT_KOEFF"},
+        {"DBEdit_VOLUME", letters, "VOLUME"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edit);
+        auto* edit = window.findChild<QLineEdit*>(QString::fromLatin1(c.edit));
+        ASSERT_NE(edit, nullptr);
+        const QString label = c.dataset.field(QString::fromLatin1(c.field)).label();
+        ASSERT_NE(label, QString::fromLatin1(c.field));
+        const QVariant before = c.dataset.value(QString::fromLatin1(c.field));
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("a'b'c"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        ASSERT_NE(messages.last(), nullptr);
+        EXPECT_EQ(messages.last()->text, QStringLiteral("Для поля '") + label + QStringLiteral("' введене невірне значення!"));
+        EXPECT_EQ(c.dataset.value(QString::fromLatin1(c.field)), before);
+        c.dataset.cancel();
+    }
+    window.cancelChanges();
+    window.Lock_Obj_BtnClick();
     EXPECT_TRUE(messages.failures().isEmpty()) << messages.failures().join(QLatin1Char('\n')).toStdString();
 }
 
