@@ -1,7 +1,7 @@
 #pragma once
-// Errors of the database layer: one exception type that carries the server's
-// message and its status vector, so callers can tell a lock conflict under
-// no-wait from other failures.
+// Errors of the database layer: an exception that carries the server's
+// message and its status vector, so callers can tell a key violation, a lock
+// conflict under no-wait or a lost connection from other failures.
 
 #include "platform/errors/ErrorKind.h"
 
@@ -14,7 +14,6 @@ namespace fb {
 
 // Error codes worth naming (isc_* values of the client library).
 namespace code {
-constexpr std::intptr_t badDbHandle = 335544324;     // isc_bad_db_handle
 constexpr std::intptr_t noDuplicate = 335544349;     // isc_no_dup (unique index)
 constexpr std::intptr_t lockConflict = 335544345;    // isc_lock_conflict
 constexpr std::intptr_t deadlock = 335544336;        // isc_deadlock
