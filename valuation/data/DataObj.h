@@ -261,6 +261,7 @@ private:
     void setUpParams();
     void attachReactions();
     void attachTypedValueChecks(); // TypedValueChecks.cpp
+    void attachElementValueChecks(int group);
     void attachElementReactions(int group);
     void resolveColumns();
     // Posts the object's open edit; false (with a beep) when the post fails.

@@ -5,6 +5,10 @@
 // an accepted value of 1e308 would leave stale or empty figures behind a
 // valuation that looks complete; it is refused with a stop message instead
 // and the field keeps its value.
+//
+// The element rows refuse the same way a coefficient, a facing price or a
+// weight with which a figure of the row or of the letter would have no
+// finite value.
 
 #include "valuation/data/DataObj.h"
 
@@ -76,6 +80,43 @@ void Tdata_obj_form::attachTypedValueChecks()
                                       ? QStringLiteral("Кількість одиниць")
                                       : f.label();
             refuse(uncomputableFigureText(label, figureLabel(Obj_Main_DSet, Obj_Wall_DSet, figure->column)));
+        });
+    }
+    for (int g = 0; g < kElementGroups; ++g) attachElementValueChecks(g);
+}
+
+void Tdata_obj_form::attachElementValueChecks(int group)
+{
+    static constexpr std::pair<const char*, ElementValue> kChecked[] = {
+        {"KOEFF", ElementValue::KOEFF},
+        {"USER_KOEFF", ElementValue::USER_KOEFF},
+        {"FACING_PRICE", ElementValue::FACING_PRICE},
+        {"PERCENTAGE_OLD", ElementValue::PERCENTAGE_OLD},
+        {"PERCENTAGE_NEW", ElementValue::PERCENTAGE_NEW},
+        {"PERCENTAGE_ADD", ElementValue::PERCENTAGE_ADD},
+        {"WEAR_PERCENTAGE_RES", ElementValue::WEAR_PERCENTAGE_RES},
+    };
+    dataset::Dataset& ds = *groups[static_cast<std::size_t>(group)];
+    for (const auto& [column, value] : kChecked) {
+        ds.field(QString::fromLatin1(column)).onValidate([this, group, which = value](const Field& f, const QVariant& proposed) {
+            // A write the row's rules make while they hold the reactions off
+            // is a figure they have computed; what is typed sets the rules off.
+            if (f.changeReactionsHeld()) return;
+            const dataset::Dataset& rows = f.dataset();
+            const auto g = static_cast<std::size_t>(group);
+            if (!elementColumns_[g].isResolved() || !letterColumns_.isResolved() || !Obj_Base_DSet.isOpen()
+                || Obj_Main_DSet.isEmpty() || rows.recNo() < 0)
+                return;
+            LetterElements elements = elementsOfCurrentLetter();
+            ElementRow& row = elements[g].at(static_cast<std::size_t>(rows.recNo()));
+            std::optional<UncomputableFigure> figure =
+                TypeElementValue(row, group, which, convertedDouble(proposed), letterBasementHeight());
+            if (!figure) {
+                const LetterRecord letter = letterColumns_.read(Obj_Main_DSet.currentRow());
+                figure = FindUncomputableFigure(letter, elements, objectColumns_.read(Obj_Base_DSet.currentRow()),
+                                                devaluationKoeff(letter.DEVAL_CODE));
+            }
+            if (figure) refuse(uncomputableFigureText(f.label(), figureLabel(Obj_Main_DSet, rows, figure->column)));
         });
     }
 }

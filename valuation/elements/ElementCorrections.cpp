@@ -2,6 +2,7 @@
 
 #include "db/connection/DataZnt.h"
 #include "platform/dataset/Dataset.h"
+#include "platform/dataset/DatasetError.h"
 #include "platform/dataset/ui/UiErrors.h"
 #include "platform/sys/DefaultSettings.h"
 #include "platform/widgets/DialogRunner.h"
@@ -376,10 +377,16 @@ void ElementCorrections::Basement_BtnClick()
     if (found.isOpen() && !found.isEmpty()) {
         // The data module's rule of USER_KOEFF sets the coefficient; the post
         // renormalises and recalculates. A refused post has been reported.
+        // A correction the row refuses (its figures would have no finite
+        // value) has been reported too, and the area stays as it was.
         dataset::ControlsDisabled still(found);
         try {
             found.edit();
             found.field(QStringLiteral("USER_KOEFF")).setValue(*correction);
+        } catch (const dataset::Abort&) {
+            return;
+        }
+        try {
             found.post();
         } catch (const std::exception&) {
         }
