@@ -8,12 +8,14 @@
 //
 // The element rows refuse the same way a coefficient, a facing price or a
 // weight with which a figure of the row or of the letter would have no
-// finite value.
+// finite value, and the letter a basement height with which the
+// foundation's coefficient would have none.
 
 #include "valuation/data/DataObj.h"
 
 #include "db/connection/DataZnt.h"
 #include "platform/widgets/MessageService.h"
+#include "valuation/rules/element_groups.h"
 #include "valuation/rules/finite_figures.h"
 #include "valuation/rules/geometry.h"
 #include "valuation/rules/letter_calculation.h"
@@ -21,6 +23,7 @@
 namespace valuation {
 namespace {
 
+using dataset::Dataset;
 using dataset::Field;
 
 [[noreturn]] void refuse(const QString& text)
@@ -83,6 +86,25 @@ void Tdata_obj_form::attachTypedValueChecks()
         });
     }
     for (int g = 0; g < kElementGroups; ++g) attachElementValueChecks(g);
+
+    // The basement height scales the foundation's coefficient, which its
+    // rule would otherwise keep from before.
+    Obj_Main_DSet.field(QStringLiteral("BASEMENT_HEIGHT")).onValidate([this](const Field& f, const QVariant& proposed) {
+        const Dataset& found = Obj_Found_DSet;
+        if (f.changeReactionsHeld() || !elementColumns_[kGroupFoundation].isResolved() || !letterColumns_.isResolved()
+            || !Obj_Base_DSet.isOpen() || Obj_Main_DSet.isEmpty() || !found.isOpen() || found.recNo() < 0)
+            return;
+        LetterRecord letter = letterColumns_.read(Obj_Main_DSet.currentRow());
+        letter.BASEMENT_HEIGHT = convertedDouble(proposed);
+        LetterElements elements = elementsOfCurrentLetter();
+        ElementRow& row = elements[kGroupFoundation].at(static_cast<std::size_t>(found.recNo()));
+        std::optional<UncomputableFigure> figure =
+            TypeElementValue(row, kGroupFoundation, ElementValue::USER_KOEFF, row.USER_KOEFF, letter.BASEMENT_HEIGHT);
+        if (!figure)
+            figure = FindUncomputableFigure(letter, elements, objectColumns_.read(Obj_Base_DSet.currentRow()),
+                                            devaluationKoeff(letter.DEVAL_CODE));
+        if (figure) refuse(uncomputableFigureText(f.label(), figureLabel(Obj_Main_DSet, found, figure->column)));
+    });
 }
 
 void Tdata_obj_form::attachElementValueChecks(int group)

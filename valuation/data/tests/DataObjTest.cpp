@@ -262,6 +262,8 @@ TEST_F(DataObjTest, NegativeAndUncomputableLetterValuesAreRefused)
         {"А", "PRICE", 1e308, uncomputableFigureText("Вартість м3(грн.)", "Вартість 1м3 з урах. поправок")},
         {"А", "PERIMETER", 1e200, uncomputableFigureText("Периметр будівлі (м) (*)", "K")},
         {"В", "FLOORS_FACT", 1e308, uncomputableFigureText("Кількість одиниць", "Вартість відтворення")},
+        // the foundation's coefficient from its prices, x the height
+        {"А", "BASEMENT_HEIGHT", 1e308, uncomputableFigureText("Висота фундамента з цоколем(м)", "Коеф.")},
     };
     for (const auto& c : cases) {
         locateLetter(c.letter);

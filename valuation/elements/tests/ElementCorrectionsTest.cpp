@@ -468,6 +468,28 @@ TEST_F(ElementCorrectionsTest, TheBasementValuedApartReducesTheFoundation)
     EXPECT_EQ(letters.field("ADJUST_AREA_BASEMENT").asDouble(), 50.0);
 }
 
+// A letter stored with a basement height so large that the foundation's
+// coefficient has no finite value: the correction is refused with the
+// field's name and the basement area stays as it was.
+TEST_F(ElementCorrectionsTest, ABasementCorrectionTheFoundationRefusesLeavesTheAreaAsItWas)
+{
+    openWith({fromAnalog(QStringLiteral("А"), 1, 1, 270, 4150)}, [](fb::Transaction& tr) {
+        fb::execute(tr, QStringLiteral("update OBJECTS set BASEMENT_HEIGHT = 1e308"));
+    });
+    Dataset& found = group(kGroupFoundation);
+    ASSERT_GT(value(found, "PRICE_OLD"), 0.0);
+    const double userKoeff = value(found, "USER_KOEFF");
+    dialogs.scriptNext("Basement_Correct_Form", [](QDialog& d) {
+        auto& form = dynamic_cast<TBasement_Correct_Form&>(d);
+        form.entry()->setText(QStringLiteral("50"));
+        form.okButton()->click();
+    });
+    corrections->Basement_BtnClick();
+    EXPECT_EQ(stops(), QStringList{uncomputableFigureText(QStringLiteral("Додат. коеф."), QStringLiteral("Коеф."))});
+    EXPECT_EQ(value(found, "USER_KOEFF"), userKoeff);
+    EXPECT_TRUE(obj->Obj_Main_DSet.field("ADJUST_AREA_BASEMENT").isNull());
+}
+
 TEST_F(ElementCorrectionsTest, NoBasementCorrectionWithoutABaseArea)
 {
     LetterSpec house = fromAnalog(QStringLiteral("А"), 1, 1, 270, 4150);
