@@ -90,20 +90,13 @@ void Tdata_obj_form::attachTypedValueChecks()
     // The basement height scales the foundation's coefficient, which its
     // rule would otherwise keep from before.
     Obj_Main_DSet.field(QStringLiteral("BASEMENT_HEIGHT")).onValidate([this](const Field& f, const QVariant& proposed) {
-        const Dataset& found = Obj_Found_DSet;
-        if (f.changeReactionsHeld() || !elementColumns_[kGroupFoundation].isResolved() || !letterColumns_.isResolved()
-            || !Obj_Base_DSet.isOpen() || Obj_Main_DSet.isEmpty() || !found.isOpen() || found.recNo() < 0)
-            return;
+        if (f.changeReactionsHeld() || !letterColumns_.isResolved() || Obj_Main_DSet.isEmpty()) return;
         LetterRecord letter = letterColumns_.read(Obj_Main_DSet.currentRow());
         letter.BASEMENT_HEIGHT = convertedDouble(proposed);
-        LetterElements elements = elementsOfCurrentLetter();
-        ElementRow& row = elements[kGroupFoundation].at(static_cast<std::size_t>(found.recNo()));
-        std::optional<UncomputableFigure> figure =
-            TypeElementValue(row, kGroupFoundation, ElementValue::USER_KOEFF, row.USER_KOEFF, letter.BASEMENT_HEIGHT);
-        if (!figure)
-            figure = FindUncomputableFigure(letter, elements, objectColumns_.read(Obj_Base_DSet.currentRow()),
-                                            devaluationKoeff(letter.DEVAL_CODE));
-        if (figure) refuse(uncomputableFigureText(f.label(), figureLabel(Obj_Main_DSet, found, figure->column)));
+        const auto figure = figureWithElementRow(kGroupFoundation, letter, [&letter](ElementRow& row) {
+            return TypeElementValue(row, kGroupFoundation, ElementValue::USER_KOEFF, row.USER_KOEFF, letter.BASEMENT_HEIGHT);
+        });
+        if (figure) refuse(uncomputableFigureText(f.label(), figureLabel(Obj_Main_DSet, Obj_Found_DSet, figure->column)));
     });
 }
 
@@ -118,29 +111,45 @@ void Tdata_obj_form::attachElementValueChecks(int group)
         {"PERCENTAGE_ADD", ElementValue::PERCENTAGE_ADD},
         {"WEAR_PERCENTAGE_RES", ElementValue::WEAR_PERCENTAGE_RES},
     };
-    dataset::Dataset& ds = *groups[static_cast<std::size_t>(group)];
+    Dataset& ds = *groups[static_cast<std::size_t>(group)];
     for (const auto& [column, value] : kChecked) {
         ds.field(QString::fromLatin1(column)).onValidate([this, group, which = value](const Field& f, const QVariant& proposed) {
             // A write the row's rules make while they hold the reactions off
             // is a figure they have computed; what is typed sets the rules off.
-            if (f.changeReactionsHeld()) return;
-            const dataset::Dataset& rows = f.dataset();
-            const auto g = static_cast<std::size_t>(group);
-            if (!elementColumns_[g].isResolved() || !letterColumns_.isResolved() || !Obj_Base_DSet.isOpen()
-                || Obj_Main_DSet.isEmpty() || rows.recNo() < 0)
-                return;
-            LetterElements elements = elementsOfCurrentLetter();
-            ElementRow& row = elements[g].at(static_cast<std::size_t>(rows.recNo()));
-            std::optional<UncomputableFigure> figure =
-                TypeElementValue(row, group, which, convertedDouble(proposed), letterBasementHeight());
-            if (!figure) {
-                const LetterRecord letter = letterColumns_.read(Obj_Main_DSet.currentRow());
-                figure = FindUncomputableFigure(letter, elements, objectColumns_.read(Obj_Base_DSet.currentRow()),
-                                                devaluationKoeff(letter.DEVAL_CODE));
-            }
-            if (figure) refuse(uncomputableFigureText(f.label(), figureLabel(Obj_Main_DSet, rows, figure->column)));
+            if (f.changeReactionsHeld() || !letterColumns_.isResolved() || Obj_Main_DSet.isEmpty()) return;
+            const std::optional<double> height = letterBasementHeight();
+            const auto figure = figureWithElementRow(group, letterColumns_.read(Obj_Main_DSet.currentRow()),
+                                                     [&](ElementRow& row) {
+                                                         return TypeElementValue(row, group, which, convertedDouble(proposed), height);
+                                                     });
+            if (figure) refuse(uncomputableFigureText(f.label(), figureLabel(Obj_Main_DSet, f.dataset(), figure->column)));
         });
     }
+}
+
+bool Tdata_obj_form::acceptComputedElementRow(int group, const ElementRow& computed, const QString& label)
+{
+    if (!IsElementGroup(group) || !letterColumns_.isResolved() || Obj_Main_DSet.isEmpty()) return true;
+    const auto figure = figureWithElementRow(group, letterColumns_.read(Obj_Main_DSet.currentRow()),
+                                             [&computed](ElementRow& row) -> std::optional<UncomputableFigure> {
+                                                 row = computed;
+                                                 return std::nullopt;
+                                             });
+    if (!figure) return true;
+    widgets::messages().stop(db::kZntCaption, uncomputableFigureText(label, figureLabel(Obj_Main_DSet, *groups[static_cast<std::size_t>(group)], figure->column)));
+    return false;
+}
+
+std::optional<UncomputableFigure> Tdata_obj_form::figureWithElementRow(
+    int group, const LetterRecord& letter, const std::function<std::optional<UncomputableFigure>(ElementRow&)>& change) const
+{
+    const auto g = static_cast<std::size_t>(group);
+    const Dataset& rows = *groups[g];
+    if (!elementColumns_[g].isResolved() || !Obj_Base_DSet.isOpen() || !rows.isOpen() || rows.recNo() < 0) return std::nullopt;
+    LetterElements elements = elementsOfCurrentLetter();
+    if (auto figure = change(elements[g].at(static_cast<std::size_t>(rows.recNo())))) return figure;
+    return FindUncomputableFigure(letter, elements, objectColumns_.read(Obj_Base_DSet.currentRow()),
+                                  devaluationKoeff(letter.DEVAL_CODE));
 }
 
 } // namespace valuation

@@ -234,6 +234,11 @@ void ElementCorrections::writeChosenElement(Dataset& ds, int group, const Chosen
         SetUserKoeff(after, group, 1.0, l.BASEMENT_HEIGHT);
         after.PRICE_OLD = chosen.price;
         after.PERCENTAGE_OLD = AddedElementWeight(chosen.price, *quantity, l.VOLUME, l.PRICE);
+        // The letter has a cost (checked above): no weight means none that is finite.
+        if (!after.PERCENTAGE_OLD) {
+            stop(uncomputableFigureText(kQuantityLabel, ds.field(QStringLiteral("PERCENTAGE_OLD")).label()));
+            return;
+        }
         SetWear(after, l.WEAR_PERCENTAGE);
     }
     after.CONSTR_CODE = chosen.constrCode;
@@ -242,6 +247,9 @@ void ElementCorrections::writeChosenElement(Dataset& ds, int group, const Chosen
         stop(kNoAnalogUnitCostText);
         return;
     }
+    // A quantity so large that a figure of the row or the letter has no
+    // finite value is refused; the rules would keep stale figures.
+    if (added && !obj_.acceptComputedElementRow(group, after, kQuantityLabel)) return;
     row.write();
     setText(ds, "NAME_FULL", chosen.nameFull);
     setText(ds, "NAME_SHORT", chosen.nameShort);

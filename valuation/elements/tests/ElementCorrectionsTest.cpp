@@ -194,6 +194,52 @@ TEST_F(ElementCorrectionsTest, CancellingTheQuantityWritesNothing)
     doors.cancel();
 }
 
+// A quantity so large that the element's weight, or a figure the letter
+// computes from it, has no finite value: refused with a message naming the
+// quantity and the figure, and nothing is written.
+TEST_F(ElementCorrectionsTest, AQuantityWithoutFiniteFiguresIsRefused)
+{
+    // A letter of 10 m3 at 250: a cost of 2500.
+    openWith({fromAnalog(QStringLiteral("А"), 1, 1, 10, 250)});
+    Dataset& doors = group(kGroupDoors);
+    const struct {
+        const char* quantity;
+        QString figure;
+    } cases[] = {
+        // 500 x 1e306 x 100: no weight at all
+        {"1e306", QStringLiteral("Питома вага(%)")},
+        // a weight of 2e304 %, which no share of the letter's total can hold
+        {"1e303", QStringLiteral("Скориг. питома вага(%)")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.quantity);
+        messages.reset();
+        doors.append();
+        dialogs.scriptNext("FormSelectConstrElems", [](QDialog& d) { pickElement(d, kDoorAt500); });
+        dialogs.scriptNext("Sel_account_form", [&c](QDialog& d) {
+            auto& form = dynamic_cast<TSel_account_form&>(d);
+            typeAndConfirm(form.entry(), form.okButton(), QString::fromLatin1(c.quantity));
+        });
+        corrections->DBGrid_Obj_Calc_EditButtonClick(kGroupDoors, QStringLiteral("CODE"));
+        EXPECT_EQ(stops(), QStringList{uncomputableFigureText(kQuantityLabel, c.figure)});
+        EXPECT_TRUE(doors.field("CONSTR_CODE").isNull());
+        EXPECT_TRUE(doors.field("PERCENTAGE_OLD").isNull());
+        doors.cancel();
+    }
+    // A large quantity whose figures are finite is weighed as usual.
+    dialogs.scriptNext("FormSelectConstrElems", [](QDialog& d) { pickElement(d, kDoorAt500); });
+    dialogs.scriptNext("Sel_account_form", [](QDialog& d) {
+        auto& form = dynamic_cast<TSel_account_form&>(d);
+        typeAndConfirm(form.entry(), form.okButton(), QStringLiteral("1e6"));
+    });
+    messages.reset();
+    doors.append();
+    corrections->DBGrid_Obj_Calc_EditButtonClick(kGroupDoors, QStringLiteral("CODE"));
+    EXPECT_TRUE(stops().isEmpty());
+    EXPECT_DOUBLE_EQ(value(doors, "PERCENTAGE_OLD"), 2e7);
+    doors.cancel();
+}
+
 TEST_F(ElementCorrectionsTest, AnElementCannotBeAddedToALetterWithoutCost)
 {
     LetterSpec house = fromAnalog(QStringLiteral("А"), 1, 1, 100, 250);
