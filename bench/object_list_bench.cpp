@@ -4,7 +4,7 @@
 // the Firebird layer in the same run. Opening the list should cost little
 // more than fetching it.
 
-#include "app/objectbase/ObjectList.h"
+#include "valuation/objectbase/ObjectList.h"
 #include "db/connection/DataZnt.h"
 #include "db/testing/TestDatabase.h"
 #include "platform/fb/Statement.h"
@@ -63,7 +63,7 @@ void BM_ObjectListVsPlainFetch(benchmark::State& state)
         }
         fetchSeconds += secondsOf(timer);
 
-        app::ObjectList list(znt);
+        objectbase::ObjectList list(znt);
         list.LastActiveViewObject = target;
         timer.restart();
         list.openList();

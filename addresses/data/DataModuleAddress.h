@@ -4,7 +4,7 @@
 // checking persons and the building names. Each is a cached dataset on the
 // program's shared transaction, edited by the directory conventions.
 
-#include "app/shell/Modules.h"
+#include "db/modules/Modules.h"
 #include "platform/dataset/Dataset.h"
 
 #include <QObject>
@@ -21,7 +21,7 @@ struct FirstAddressCodes {
     QString number = QStringLiteral("новий");
 };
 
-class Tdata_module_address_obj_form : public QObject, public app::AddressModule {
+class Tdata_module_address_obj_form : public QObject, public modules::AddressModule {
     Q_OBJECT
 public:
     Tdata_module_address_obj_form(db::Tdata_znt_form& znt, sys::DefaultSettings& settings, QObject* parent = nullptr);
@@ -64,7 +64,7 @@ public:
     // "Адміністратори", or the user is an administrator.
     bool pickerEditingAllowed() const;
 
-    // app::AddressModule
+    // modules::AddressModule
     bool openDirectories() override { return OpenAddresses(); }
     void closeDirectories() override { CloseAddresses(); }
     void editExecutors() override;

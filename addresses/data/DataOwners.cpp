@@ -4,7 +4,7 @@
 #include "addresses/data/DirectoryConventions.h"
 #include "addresses/data/DirectorySearch.h"
 #include "addresses/data/OwnerShare.h"
-#include "app/shell/ErrorTranslator.h"
+#include "db/errors/ErrorTranslator.h"
 #include "db/connection/DataZnt.h"
 #include "platform/fb/Statement.h"
 #include "platform/widgets/MessageService.h"
@@ -17,7 +17,7 @@ const QString kNameOrder = QStringLiteral("Owner_Index_Name");
 
 dataset::PostErrorAction reportPostError(dataset::Dataset&, const std::exception& error)
 {
-    widgets::messages().stop(kDirectoryCaption, app::translatePostError(dataset::errorText(error)));
+    widgets::messages().stop(kDirectoryCaption, db::translatePostError(dataset::errorText(error)));
     return dataset::PostErrorAction::Abort;
 }
 
@@ -122,7 +122,7 @@ void TData_Owners::postLinks()
     } catch (const dataset::Abort&) {
         // Reported by the post-error reaction; the link stays in edit.
     } catch (const std::exception& e) {
-        widgets::messages().stop(kDirectoryCaption, app::translatePostError(dataset::errorText(e)));
+        widgets::messages().stop(kDirectoryCaption, db::translatePostError(dataset::errorText(e)));
     }
 }
 
@@ -166,7 +166,7 @@ bool TData_Owners::linkCurrentOwner(int kind, int inputCode)
         links.post();
     } catch (const std::exception& e) {
         if (!dynamic_cast<const dataset::Abort*>(&e))
-            widgets::messages().stop(kDirectoryCaption, app::translatePostError(dataset::errorText(e)));
+            widgets::messages().stop(kDirectoryCaption, db::translatePostError(dataset::errorText(e)));
         if (links.isEditing())
             links.cancel();
         return false;

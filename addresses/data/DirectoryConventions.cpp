@@ -1,7 +1,7 @@
 #include "addresses/data/DirectoryConventions.h"
 
 #include "addresses/data/DirectorySearch.h"
-#include "app/shell/ErrorTranslator.h"
+#include "db/errors/ErrorTranslator.h"
 #include "db/connection/DataZnt.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/dataset/UnitOfWork.h"
@@ -39,7 +39,7 @@ void sendDirectoryChanges(dataset::Dataset& directory, db::Tdata_znt_form& znt, 
         // The database refused the change (another workstation took the code
         // or changed the row, say): tell the user and show what the database
         // holds. The unit has already undone its writes.
-        widgets::messages().stop(kDirectoryCaption, translatePostErrors ? app::translatePostError(e.message()) : e.message());
+        widgets::messages().stop(kDirectoryCaption, translatePostErrors ? db::translatePostError(e.message()) : e.message());
         directory.cancelUpdates();
         try {
             directory.refresh();
@@ -67,7 +67,7 @@ void attachDirectoryConventions(dataset::Dataset& directory, db::Tdata_znt_form&
     const bool translate = options.translatePostErrors;
     directory.onPostError([translate](dataset::Dataset&, const std::exception& error) {
         const QString text = dataset::errorText(error);
-        widgets::messages().stop(kDirectoryCaption, translate ? app::translatePostError(text) : text);
+        widgets::messages().stop(kDirectoryCaption, translate ? db::translatePostError(text) : text);
         return dataset::PostErrorAction::Abort;
     });
 }

@@ -1,6 +1,6 @@
 #include "addresses/ui/DirectoryWidgets.h"
 
-#include "app/shell/ErrorTranslator.h"
+#include "db/errors/ErrorTranslator.h"
 #include "db/connection/DataZnt.h"
 #include "platform/dataset/ui/DatasetNavigatorSource.h"
 #include "platform/dataset/ui/GridBinder.h"
@@ -35,7 +35,7 @@ dataset::DatasetModel::Column textColumn(const char* field, const QString& title
 dataset::ui::ErrorHandler stopMessageHandler()
 {
     return [](const std::exception& error) {
-        widgets::messages().stop(db::kZntCaption, app::translateApplicationError(dataset::errorText(error)));
+        widgets::messages().stop(db::kZntCaption, db::translateApplicationError(dataset::errorText(error)));
     };
 }
 

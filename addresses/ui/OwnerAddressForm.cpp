@@ -4,7 +4,7 @@
 #include "addresses/data/DirectoryConventions.h"
 #include "addresses/data/DirectorySearch.h"
 #include "addresses/ui/DirectoryWidgets.h"
-#include "app/shell/ErrorTranslator.h"
+#include "db/errors/ErrorTranslator.h"
 #include "db/connection/DataZnt.h"
 #include "platform/sys/DefaultSettings.h"
 #include "platform/widgets/CollapsibleGroupBox.h"

@@ -1,6 +1,6 @@
 #include "app/main/Application.h"
 
-#include "app/shell/ErrorTranslator.h"
+#include "db/errors/ErrorTranslator.h"
 #include "platform/dataset/DatasetError.h"
 #include "platform/fb/Error.h"
 #include "platform/widgets/MessageService.h"
@@ -25,7 +25,7 @@ bool TarvexApplication::notify(QObject* receiver, QEvent* event)
 
 void TarvexApplication::ApplicationErrorHandler(const QString& message)
 {
-    widgets::messages().stop(QStringLiteral("ЗНТ оцінювача"), translateApplicationError(message));
+    widgets::messages().stop(QStringLiteral("ЗНТ оцінювача"), db::translateApplicationError(message));
 }
 
 } // namespace app

@@ -6,7 +6,7 @@
 #include "app/shell/InterfaceMode.h"
 #include "app/shell/MenuState.h"
 #include "app/shell/ModeSwitcher.h"
-#include "app/shell/Modules.h"
+#include "db/modules/Modules.h"
 #include "db/connection/ConnectionClients.h"
 
 #include <QDate>
@@ -30,10 +30,10 @@ namespace app {
 
 struct MainFormModules {
     db::Tdata_znt_form* znt = nullptr;
-    ObjectModule* objects = nullptr;
-    ReferenceModule* reference = nullptr;
-    AddressModule* addresses = nullptr;
-    SettingsModule* settings = nullptr;
+    modules::ObjectModule* objects = nullptr;
+    modules::ReferenceModule* reference = nullptr;
+    modules::AddressModule* addresses = nullptr;
+    modules::SettingsModule* settings = nullptr;
     std::function<void()> showConnectionDialog;
     std::function<void()> showAbout;
     std::function<void(const QString& path)> startProgram; // without waiting

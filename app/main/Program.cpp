@@ -22,9 +22,9 @@
 namespace app {
 namespace {
 
-ListFilter filterOf(const TMainForm& window)
+objectbase::ListFilter filterOf(const TMainForm& window)
 {
-    ListFilter f;
+    objectbase::ListFilter f;
     f.byDate = window.filterByDate();
     f.from = window.filterDateFrom();
     f.to = window.filterDateTo();

@@ -12,8 +12,8 @@
 #include "app/settings/FrmTools.h"
 #include "db/connection/DataZnt.h"
 #include "db/connection/DialogSetupConnection.h"
-#include "db/executors/FrmConnectUser.h"
-#include "db/executors/FrmEditUsers.h"
+#include "addresses/executors/FrmConnectUser.h"
+#include "addresses/executors/FrmEditUsers.h"
 #include "platform/sys/FileOps.h"
 #include "reference/data/DataNdi.h"
 #include "reference/ui/NdiModule.h"
@@ -71,8 +71,8 @@ struct Program::Parts {
     valuation::ElementCorrections elementCorrections;
     db::TDialogSetupConnection connectionDialog;
     db::TfrmInputCostumer customerWindow;
-    db::TfrmConnectUser signInDialog;
-    db::TfrmEditUsers executorsEditor;
+    addresses::TfrmConnectUser signInDialog;
+    addresses::TfrmEditUsers executorsEditor;
     transfer::TData_ImportExport transferModule{znt, sys::programFolder() + QStringLiteral("/bin/clear.bin")};
 
     // Built by the main window through the object module's page builder.

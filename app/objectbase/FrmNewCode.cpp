@@ -1,7 +1,7 @@
 #include "app/objectbase/FrmNewCode.h"
 
-#include "app/objectbase/NewIdentifier.h"
-#include "app/shell/ErrorTranslator.h"
+#include "valuation/objectbase/NewIdentifier.h"
+#include "db/errors/ErrorTranslator.h"
 #include "db/connection/DataZnt.h"
 #include "platform/dataset/DatasetError.h"
 #include "platform/widgets/DialogButtons.h"
@@ -51,7 +51,7 @@ std::optional<double> TfrmNewCode::ask(std::optional<double> shown)
 
 void TfrmNewCode::setShown(std::optional<double> shown)
 {
-    shownText_ = shown ? identifierText(*shown) : QString();
+    shownText_ = shown ? objectbase::identifierText(*shown) : QString();
 }
 
 void TfrmNewCode::showEvent(QShowEvent* event)
@@ -64,11 +64,11 @@ void TfrmNewCode::showEvent(QShowEvent* event)
 
 std::optional<double> TfrmNewCode::validated()
 {
-    IdentifierCheck c;
+    objectbase::IdentifierCheck c;
     try {
-        c = checkNewIdentifier(edit_->text(), znt_.transaction());
+        c = objectbase::checkNewIdentifier(edit_->text(), znt_.transaction());
     } catch (const std::exception& e) {
-        widgets::messages().stop(db::kZntCaption, translateApplicationError(dataset::errorText(e)));
+        widgets::messages().stop(db::kZntCaption, db::translateApplicationError(dataset::errorText(e)));
         return std::nullopt;
     }
     if (!c.identifier)
@@ -79,7 +79,7 @@ std::optional<double> TfrmNewCode::validated()
 void TfrmNewCode::check()
 {
     if (validated())
-        widgets::messages().information(db::kZntCaption, kIdentifierFree);
+        widgets::messages().information(db::kZntCaption, objectbase::kIdentifierFree);
 }
 
 void TfrmNewCode::acceptIdentifier()

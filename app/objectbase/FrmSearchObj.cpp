@@ -1,8 +1,8 @@
 #include "app/objectbase/FrmSearchObj.h"
 
-#include "app/objectbase/ObjectList.h"
-#include "app/objectbase/ObjectSearch.h"
-#include "app/shell/ErrorTranslator.h"
+#include "valuation/objectbase/ObjectList.h"
+#include "valuation/objectbase/ObjectSearch.h"
+#include "db/errors/ErrorTranslator.h"
 #include "db/connection/DataZnt.h"
 #include "platform/dataset/DatasetError.h"
 #include "platform/fb/Statement.h"
@@ -42,14 +42,14 @@ void fill(QComboBox* list, const std::vector<QVariantList>& rows)
 {
     list->clear();
     for (const QVariantList& row : rows)
-        list->addItem(itemText(row.value(0).toInt(), row.value(1).toString()));
+        list->addItem(objectbase::itemText(row.value(0).toInt(), row.value(1).toString()));
     if (list->count() > 0)
         list->setCurrentIndex(0);
 }
 
 } // namespace
 
-TfrmSearchObj::TfrmSearchObj(db::Tdata_znt_form& znt, ObjectList& list, QWidget* parent)
+TfrmSearchObj::TfrmSearchObj(db::Tdata_znt_form& znt, objectbase::ObjectList& list, QWidget* parent)
     : QDialog(parent), znt_(znt), list_(list)
 {
     setObjectName(QStringLiteral("frmSearchObj"));
@@ -132,7 +132,7 @@ void TfrmSearchObj::fillRegionsAndDistricts()
         const QSignalBlocker quiet(district_);
         fill(district_, fb::selectRows(znt_.transaction(), QStringLiteral("select CODE, NAME from DISTRICTS order by CODE")));
     } catch (const std::exception& e) {
-        widgets::messages().stop(db::kZntCaption, translateApplicationError(dataset::errorText(e)));
+        widgets::messages().stop(db::kZntCaption, db::translateApplicationError(dataset::errorText(e)));
     }
     fillSettlements();
 }
@@ -142,9 +142,9 @@ void TfrmSearchObj::fillSettlements()
     try {
         fill(city_, fb::selectRows(znt_.transaction(),
                                    QStringLiteral("select CODE, NAME from CITIES where DISTRICT_CODE = :D_CODE order by CODE"),
-                                   {{QStringLiteral("D_CODE"), itemCode(district_->currentText())}}));
+                                   {{QStringLiteral("D_CODE"), objectbase::itemCode(district_->currentText())}}));
     } catch (const std::exception& e) {
-        widgets::messages().stop(db::kZntCaption, translateApplicationError(dataset::errorText(e)));
+        widgets::messages().stop(db::kZntCaption, db::translateApplicationError(dataset::errorText(e)));
     }
 }
 
@@ -159,16 +159,16 @@ void TfrmSearchObj::search()
 
 void TfrmSearchObj::nothingFound()
 {
-    const ListFilter f = list_.currentFilter();
-    widgets::messages().stop(db::kAppCaption, notFoundText(f.byDate || f.oneExecutor));
+    const objectbase::ListFilter f = list_.currentFilter();
+    widgets::messages().stop(db::kAppCaption, objectbase::notFoundText(f.byDate || f.oneExecutor));
 }
 
 void TfrmSearchObj::searchByNumber()
 {
-    const auto key = numberSearchKey({objCode_->text(), inventCode_->text(), justCode_->text(), identifier_->text()});
+    const auto key = objectbase::numberSearchKey({objCode_->text(), inventCode_->text(), justCode_->text(), identifier_->text()});
     if (!key)
         return;
-    if (locateByNumber(list_.Obj_View_Base_DSet, key->first, key->second))
+    if (objectbase::locateByNumber(list_.Obj_View_Base_DSet, key->first, key->second))
         accept();
     else
         nothingFound();
@@ -178,12 +178,12 @@ void TfrmSearchObj::searchByDate()
 {
     if (date_->text().trimmed().isEmpty())
         return;
-    const QDate date = parseSearchDate(date_->text());
+    const QDate date = objectbase::parseSearchDate(date_->text());
     if (!date.isValid()) {
-        widgets::messages().stop(db::kAppCaption, kBadDate);
+        widgets::messages().stop(db::kAppCaption, objectbase::kBadDate);
         return;
     }
-    if (locateByDate(list_.Obj_View_Base_DSet, date))
+    if (objectbase::locateByDate(list_.Obj_View_Base_DSet, date))
         accept();
     else
         nothingFound();
@@ -191,16 +191,16 @@ void TfrmSearchObj::searchByDate()
 
 void TfrmSearchObj::searchByAddress()
 {
-    AddressSearch s;
-    s.regionCode = itemCode(region_->currentText());
-    s.districtCode = itemCode(district_->currentText());
-    s.cityCode = itemCode(city_->currentText());
+    objectbase::AddressSearch s;
+    s.regionCode = objectbase::itemCode(region_->currentText());
+    s.districtCode = objectbase::itemCode(district_->currentText());
+    s.cityCode = objectbase::itemCode(city_->currentText());
     s.noStreet = noStreet_->isChecked();
     s.street = street_->text();
-    if (filterByAddress(list_.Obj_View_Base_DSet, s))
+    if (objectbase::filterByAddress(list_.Obj_View_Base_DSet, s))
         accept();
     else
-        widgets::messages().stop(db::kAppCaption, kNothingFound);
+        widgets::messages().stop(db::kAppCaption, objectbase::kNothingFound);
 }
 
 } // namespace app

@@ -12,14 +12,14 @@ class QTabWidget;
 
 namespace db { class Tdata_znt_form; }
 
-namespace app {
+namespace objectbase { class ObjectList; }
 
-class ObjectList;
+namespace app {
 
 class TfrmSearchObj : public QDialog {
     Q_OBJECT
 public:
-    TfrmSearchObj(db::Tdata_znt_form& znt, ObjectList& list, QWidget* parent = nullptr);
+    TfrmSearchObj(db::Tdata_znt_form& znt, objectbase::ObjectList& list, QWidget* parent = nullptr);
 
     // "Пошук" on the tab that is shown.
     void search();
@@ -40,7 +40,7 @@ private:
     void nothingFound();
 
     db::Tdata_znt_form& znt_;
-    ObjectList& list_;
+    objectbase::ObjectList& list_;
     QTabWidget* tabs_;
     QLineEdit* objCode_;
     QLineEdit* inventCode_;

@@ -1,7 +1,7 @@
 #include "app/objectbase/ObjectAddress.h"
 
 #include "addresses/data/DataOwners.h"
-#include "app/shell/ErrorTranslator.h"
+#include "db/errors/ErrorTranslator.h"
 #include "db/connection/DataZnt.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/dataset/UnitOfWork.h"
@@ -15,7 +15,7 @@ void report(const std::exception& e)
 {
     if (dynamic_cast<const dataset::Abort*>(&e))
         return; // the dataset's own reaction said what was wrong
-    widgets::messages().stop(db::kZntCaption, translateApplicationError(dataset::errorText(e)));
+    widgets::messages().stop(db::kZntCaption, db::translateApplicationError(dataset::errorText(e)));
 }
 
 } // namespace

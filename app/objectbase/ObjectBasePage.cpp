@@ -6,7 +6,7 @@
 #include "addresses/ui/OwnersPanel.h"
 #include "app/objectbase/ObjectAddress.h"
 #include "app/objectbase/ObjectBaseWindows.h"
-#include "app/shell/ErrorTranslator.h"
+#include "db/errors/ErrorTranslator.h"
 #include "db/connection/DataZnt.h"
 #include "platform/dataset/ui/DatasetNavigatorSource.h"
 #include "platform/dataset/ui/GridBinder.h"
@@ -81,7 +81,7 @@ void report(const std::exception& e)
 {
     if (dynamic_cast<const dataset::Abort*>(&e))
         return;
-    widgets::messages().stop(db::kZntCaption, translateApplicationError(dataset::errorText(e)));
+    widgets::messages().stop(db::kZntCaption, db::translateApplicationError(dataset::errorText(e)));
 }
 
 } // namespace
@@ -187,7 +187,7 @@ QWidget* ObjectBasePage::buildListGroup()
         if (role == Qt::BackgroundRole && grey.contains(field.name()))
             return QColor(0xDC, 0xDC, 0xDC);
         if (role == Qt::ToolTipRole && field.name() == QLatin1String("USAGE_FLAG")) {
-            const QString holder = lockHolderText(row);
+            const QString holder = objectbase::lockHolderText(row);
             return holder.isEmpty() ? QVariant() : QVariant(holder);
         }
         return {};
@@ -524,7 +524,7 @@ void ObjectBasePage::createObject()
     if (!id)
         return;
     const addresses::FirstAddressCodes first = addresses_.FirstAddress();
-    NewObject object;
+    objectbase::NewObject object;
     object.id = *id;
     object.regionCode = first.regionCode;
     object.districtCode = first.districtCode;

@@ -4,7 +4,7 @@
 // The window holds the current values in memory for the whole run; the rest
 // of the program reads them from here.
 
-#include "app/shell/Modules.h"
+#include "db/modules/Modules.h"
 #include "platform/sys/DefaultSettings.h"
 
 #include <QDialog>
@@ -30,7 +30,7 @@ struct SettingsLinks {
     std::function<void(int)> changeLengthName;
 };
 
-class Tfrm_tools : public QDialog, public SettingsModule {
+class Tfrm_tools : public QDialog, public modules::SettingsModule {
     Q_OBJECT
 public:
     Tfrm_tools(db::Tdata_znt_form& znt, sys::DefaultSettingsFile file, QWidget* parent = nullptr);
@@ -44,7 +44,7 @@ public:
 
     void ChangeLengthName();
 
-    // SettingsModule
+    // modules::SettingsModule
     void showSettings() override;
     void SaveParamsView() override;
     bool viewByDate() const override { return values_.ViewByDate; }

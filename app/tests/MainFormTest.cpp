@@ -22,7 +22,7 @@ namespace app {
 namespace {
 
 // Object module that opens and closes without a database, recording calls.
-struct FakeObjects : ObjectModule {
+struct FakeObjects : modules::ObjectModule {
     QStringList calls;
     bool free = true;
     bool OpenDataBaseObj() override { calls << "OpenDataBaseObj"; return true; }
@@ -53,14 +53,14 @@ struct FakeObjects : ObjectModule {
     double id = 5;
 };
 
-struct FakeReference : ReferenceModule {
+struct FakeReference : modules::ReferenceModule {
     bool OpenDataBaseNdi() override { return true; }
     void CloseBaseNdi() override {}
     void PrepareTables() override {}
     QWidget* createPane(QWidget*) override { return new QWidget; }
 };
 
-struct FakeSettings : SettingsModule {
+struct FakeSettings : modules::SettingsModule {
     int saved = 0;
     void showSettings() override {}
     void SaveParamsView() override { ++saved; }

@@ -1,4 +1,4 @@
-#include "app/shell/ErrorTranslator.h"
+#include "db/errors/ErrorTranslator.h"
 #include "app/shell/MenuState.h"
 #include "app/shell/ModeSwitcher.h"
 
@@ -134,7 +134,7 @@ TEST(ErrorTranslator, ApplicationErrors)
         {"Access violation", "Виникла помилка Access violation"},
     };
     for (const auto& [in, out] : cases)
-        EXPECT_EQ(translateApplicationError(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
+        EXPECT_EQ(db::translateApplicationError(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
 }
 
 TEST(ErrorTranslator, PostErrorsLaterRuleDecides)
@@ -148,7 +148,7 @@ TEST(ErrorTranslator, PostErrorsLaterRuleDecides)
         {"disk full", "Виникла помилка - disk full"},
     };
     for (const auto& [in, out] : cases)
-        EXPECT_EQ(translatePostError(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
+        EXPECT_EQ(db::translatePostError(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
 }
 
 } // namespace

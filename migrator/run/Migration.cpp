@@ -3,7 +3,7 @@
 #include "migrator/legacy/LegacyReader.h"
 #include "migrator/mapping/MigrationTexts.h"
 #include "migrator/mapping/ObjectMapping.h"
-#include "migrator/target/DirectoryCopy.h"
+#include "db/directories/DirectoryCopy.h"
 #include "migrator/target/TargetWriter.h"
 #include "platform/fb/Services.h"
 #include "platform/fb/Statement.h"
@@ -264,7 +264,7 @@ bool Migration::connectDatabases()
 
 bool Migration::copyAddresses(fb::Transaction& older, fb::Transaction& target)
 {
-    std::unique_ptr<DirectoryCopier> districts, cities, streets;
+    std::unique_ptr<db::DirectoryCopier> districts, cities, streets;
     try {
         for (const char* table : {"DISTRICTS", "CITIES", "STREETS"})
             fb::Statement(older, QStringLiteral("select * from %1").arg(QLatin1String(table)));
@@ -273,9 +273,9 @@ bool Migration::copyAddresses(fb::Transaction& older, fb::Transaction& target)
         return false;
     }
     try {
-        districts = std::make_unique<DirectoryCopier>(older, target, QStringLiteral("DISTRICTS"));
-        cities = std::make_unique<DirectoryCopier>(older, target, QStringLiteral("CITIES"));
-        streets = std::make_unique<DirectoryCopier>(older, target, QStringLiteral("STREETS"));
+        districts = std::make_unique<db::DirectoryCopier>(older, target, QStringLiteral("DISTRICTS"));
+        cities = std::make_unique<db::DirectoryCopier>(older, target, QStringLiteral("CITIES"));
+        streets = std::make_unique<db::DirectoryCopier>(older, target, QStringLiteral("STREETS"));
     } catch (const fb::Error&) {
         ui_.stop(texts::newOpenError);
         return false;
@@ -311,9 +311,9 @@ bool Migration::copyDirectories()
             ui_.setOperation(operation);
             appendToLog(operation);
             const QString table = QString::fromLatin1(d.table);
-            DirectoryCopier copier(older, target, table,
-                                   table == QLatin1String("EXECUTORS") ? DirectoryCopier::Adjust(hashExecutorPassword)
-                                                                       : DirectoryCopier::Adjust());
+            db::DirectoryCopier copier(older, target, table,
+                                   table == QLatin1String("EXECUTORS") ? db::DirectoryCopier::Adjust(db::hashExecutorPassword)
+                                                                       : db::DirectoryCopier::Adjust());
             copier.copy();
             ui_.keepAlive();
         }

@@ -1,9 +1,9 @@
 #pragma once
-// The reference base as the main window sees it (app::ReferenceModule): the
+// The reference base as the main window sees it (modules::ReferenceModule): the
 // data module's opening and closing, and the reference pane with its filter
 // window, both created once.
 
-#include "app/shell/Modules.h"
+#include "db/modules/Modules.h"
 
 namespace reference {
 
@@ -11,7 +11,7 @@ class Tdata_ndi_form;
 class TForm_NDI_setMainFilter;
 class TReferencePane;
 
-class NdiModule : public app::ReferenceModule {
+class NdiModule : public modules::ReferenceModule {
 public:
     explicit NdiModule(Tdata_ndi_form& ndi) : ndi_(ndi) {}
 

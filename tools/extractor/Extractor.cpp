@@ -1,6 +1,6 @@
 #include "tools/extractor/Extractor.h"
 
-#include "migrator/target/DirectoryCopy.h"
+#include "db/directories/DirectoryCopy.h"
 #include "tools/common/LongStep.h"
 #include "tools/common/ToolDialogs.h"
 
@@ -168,7 +168,7 @@ bool Extractor::copyTable(const QString& table, tools::StageContext& context)
     fb::Transaction& target = *target_->transaction;
 
     const ColumnMismatch mismatch =
-        compareColumns(migrator::tableColumns(source, table), migrator::tableColumns(target, table));
+        compareColumns(db::tableColumns(source, table), db::tableColumns(target, table));
     if (!mismatch.onlyInSource.isEmpty() || !mismatch.onlyInTarget.isEmpty()) {
         const bool inSource = !mismatch.onlyInSource.isEmpty();
         dialogs_.stop(u8(inSource ? text::kColumnOnlyInSource : text::kColumnOnlyInTarget)
@@ -185,7 +185,7 @@ bool Extractor::copyTable(const QString& table, tools::StageContext& context)
         return true;
     }
     // Table names are this tool's own; values travel as parameters.
-    migrator::DirectoryCopier copier(source, target, table);
+    db::DirectoryCopier copier(source, target, table);
     tools::runOffWindowThread([&] { return copier.copy(); });
     addProgress(context, kStepProgress);
     return true;

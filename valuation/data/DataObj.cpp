@@ -169,7 +169,7 @@ void Tdata_obj_form::setUpObject()
                                "SUPERVISERS_NAME", "SEISMICITY_NAME", "SEISMICITY_6", "SEISMICITY_7", "SEISMICITY_8"})
         ds.declareField(QString::fromLatin1(column)).setUpdatable(false);
     ds.field(QStringLiteral("USAGE_FLAG")).setDisplayFunction([](const Field& f, const dataset::RowView& row) {
-        return app::usageFlagText(row.value(f));
+        return objectbase::usageFlagText(row.value(f));
     });
 }
 
@@ -525,7 +525,7 @@ bool Tdata_obj_form::OpenObjectForEdit()
         if (!znt_.objectLock().take(id, znt_.CurrentExecutorCode, list.yieldingSessionFor(id))) {
             // Gone, or another workstation took it since the list was read.
             const bool exists = znt_.objectLock().read(id).exists;
-            widgets::messages().stop(db::kZntCaption, exists ? app::kLockedByOther : kOpenObjectError);
+            widgets::messages().stop(db::kZntCaption, exists ? objectbase::kLockedByOther : kOpenObjectError);
             return false;
         }
     } catch (const std::exception& e) {

@@ -14,8 +14,8 @@
 // Dialogs that belong to other parts of the program are hooks the program
 // wires (see Dialogs); without a hook the step that needs it does nothing.
 
-#include "app/objectbase/ObjectList.h"
-#include "app/shell/Modules.h"
+#include "valuation/objectbase/ObjectList.h"
+#include "db/modules/Modules.h"
 #include "platform/dataset/Dataset.h"
 #include "valuation/data/AnalogTableLookup.h"
 #include "valuation/data/ObjectElements.h"
@@ -58,7 +58,7 @@ struct ChosenElement {
     double price = 0; // the dictionary's PRICE_MIN
 };
 
-class Tdata_obj_form : public QObject, public app::ObjectModule {
+class Tdata_obj_form : public QObject, public modules::ObjectModule {
     Q_OBJECT
 public:
     Tdata_obj_form(db::Tdata_znt_form& znt, sys::DefaultSettings& settings, QObject* parent = nullptr);
@@ -68,7 +68,7 @@ public:
     sys::DefaultSettings& settings() { return settings_; }
 
     // ---- The object list
-    app::ObjectList list;
+    objectbase::ObjectList list;
     dataset::Dataset& Obj_View_Base_DSet = list.Obj_View_Base_DSet;
     double& LastActiveViewObject = list.LastActiveViewObject;
 
@@ -209,7 +209,7 @@ public:
     bool isObjectOpen() const { return Obj_Base_DSet.isOpen(); }
     double editedId() const;
 
-    // ---- app::ObjectModule
+    // ---- modules::ObjectModule
     bool OpenDataBaseObj() override;
     bool ReOpenViewObj() override { return list.ReOpenViewObj(); }
     void CloseViewObj() override { list.CloseViewObj(); }

@@ -4,7 +4,7 @@
 
 #include "valuation/data/DataObj.h"
 
-#include "app/shell/ErrorTranslator.h"
+#include "db/errors/ErrorTranslator.h"
 #include "db/connection/DataZnt.h"
 #include "platform/fb/Statement.h"
 #include "platform/widgets/MessageService.h"
@@ -60,7 +60,7 @@ QString weightCaption(const QString& name, double weight)
 // The object's post errors read as the directories' do (one translator).
 QString objectPostErrorText(const QString& message)
 {
-    return app::translatePostError(message);
+    return db::translatePostError(message);
 }
 
 QString letterAnalogCodeText(const dataset::RowView& letter)

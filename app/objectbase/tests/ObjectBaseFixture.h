@@ -56,6 +56,6 @@ protected:
     addresses::Tdata_module_address_obj_form addressModule{znt, settings};
     valuation::Tdata_obj_form objects{znt, settings};
     addresses::TData_Owners owners{znt, objects.Obj_View_Base_DSet, objects.Obj_Base_DSet};
-    app::ListFilter filter;
+    objectbase::ListFilter filter;
     int dateFilterSwitchedOff = 0;
 };

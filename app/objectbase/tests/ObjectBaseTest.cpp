@@ -6,11 +6,11 @@
 
 #include "addresses/ui/OwnerForm.h"
 #include "addresses/ui/OwnersPanel.h"
-#include "app/objectbase/NewIdentifier.h"
+#include "valuation/objectbase/NewIdentifier.h"
 #include "app/objectbase/ObjectAddress.h"
 #include "app/objectbase/ObjectBasePage.h"
 #include "app/objectbase/ObjectBaseWindows.h"
-#include "app/objectbase/ObjectSearch.h"
+#include "valuation/objectbase/ObjectSearch.h"
 #include "platform/widgets/Navigator.h"
 
 #include <QApplication>
@@ -92,12 +92,12 @@ TEST_F(PageTest, TheNewIdentifierDialogRefusesWhatCannotBeAnIdentifier)
     insertObject(77);
     struct Case { QString text; QString refusal; };
     const Case cases[] = {
-        {QStringLiteral("1234567890123456"), app::kTooLongIdentifier},
-        {QStringLiteral("12а"), app::kNotANumber},
-        {QStringLiteral("12.5"), app::kNotANumber},
-        {QStringLiteral("-5"), app::kNotANumber},
-        {QString(), app::kNotANumber},
-        {QStringLiteral("77"), app::kIdentifierTaken},
+        {QStringLiteral("1234567890123456"), objectbase::kTooLongIdentifier},
+        {QStringLiteral("12а"), objectbase::kNotANumber},
+        {QStringLiteral("12.5"), objectbase::kNotANumber},
+        {QStringLiteral("-5"), objectbase::kNotANumber},
+        {QString(), objectbase::kNotANumber},
+        {QStringLiteral("77"), objectbase::kIdentifierTaken},
     };
     dialogs.scriptNext(QStringLiteral("frmNewCode"), [&](QDialog& d) {
         for (const Case& c : cases) {

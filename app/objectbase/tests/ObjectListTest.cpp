@@ -23,13 +23,13 @@ TEST(ObjectListQuery, EachFilterCombinationGivesItsConditionsAsParameters)
          {"DATE_FROM", "DATE_TO", "EXECUTER"}},
     };
     for (const Case& c : cases) {
-        app::ListFilter f;
+        objectbase::ListFilter f;
         f.byDate = c.byDate;
         f.oneExecutor = c.oneExecutor;
         f.from = QDate(2024, 1, 1);
         f.to = QDate(2024, 12, 31);
         f.executorCode = 2;
-        const app::ListQuery q = app::buildObjectListQuery(f);
+        const objectbase::ListQuery q = objectbase::buildObjectListQuery(f);
         EXPECT_EQ(q.sql, QString::fromLatin1(c.sql));
         QStringList keys = q.params.keys();
         keys.sort();

@@ -151,7 +151,7 @@ TEST_F(WorkstationsTest, OrdinaryLoginsSeeEachOtherAndHonourTheLock)
     ASSERT_TRUE(a->open(kObject));
     EXPECT_EQ(lockSession(), a->znt.sessions().id());
     EXPECT_FALSE(b->mayTake(kObject));
-    EXPECT_EQ(stops(), QStringList{kLockedByOther});
+    EXPECT_EQ(stops(), QStringList{objectbase::kLockedByOther});
     EXPECT_FALSE(b->open(kObject)) << "taking it anyway is refused by the database";
     EXPECT_EQ(lockSession(), a->znt.sessions().id());
 
@@ -168,7 +168,7 @@ TEST_F(WorkstationsTest, OfTwoTakersExactlyOneGetsTheObject)
     messages.reset();
     EXPECT_TRUE(b->open(kObject));
     EXPECT_FALSE(a->open(kObject));
-    EXPECT_EQ(stops(), QStringList{kLockedByOther}) << "the loser is told as if it had found the object taken";
+    EXPECT_EQ(stops(), QStringList{objectbase::kLockedByOther}) << "the loser is told as if it had found the object taken";
     EXPECT_EQ(lockSession(), b->znt.sessions().id());
     EXPECT_FALSE(a->obj->isObjectOpen());
 
@@ -320,14 +320,14 @@ TEST_F(WorkstationsTest, TheAdministratorReleasesALiveLock)
     ASSERT_TRUE(boss.connected);
     boss.obj->list.openList();
     ASSERT_TRUE(boss.obj->list.positionOn(kObject));
-    EXPECT_EQ(app::lockHolderText(boss.obj->Obj_View_Base_DSet.currentRow()).left(11), QStringLiteral("Виконавець:"));
-    EXPECT_TRUE(app::lockHolderText(boss.obj->Obj_View_Base_DSet.currentRow()).contains(QStringLiteral("робоча станція: ")));
+    EXPECT_EQ(objectbase::lockHolderText(boss.obj->Obj_View_Base_DSet.currentRow()).left(11), QStringLiteral("Виконавець:"));
+    EXPECT_TRUE(objectbase::lockHolderText(boss.obj->Obj_View_Base_DSet.currentRow()).contains(QStringLiteral("робоча станція: ")));
     messages.answerNext(widgets::Answer::Yes, QStringLiteral("Ви впевнені що хочете розблокувати запис?"));
     boss.obj->list.unlockCurrent();
     EXPECT_EQ(messages.pendingAnswers(), 0);
     EXPECT_EQ(stored(QStringLiteral("select USAGE_FLAG from OBJ where ID_OBJ = 100")).toInt(), 0);
     EXPECT_EQ(lockSession(), 0);
-    EXPECT_TRUE(app::lockHolderText(boss.obj->Obj_View_Base_DSet.currentRow()).isEmpty());
+    EXPECT_TRUE(objectbase::lockHolderText(boss.obj->Obj_View_Base_DSet.currentRow()).isEmpty());
     // B may take it now; A's next save learns that it lost the object.
     EXPECT_TRUE(b->open(kObject));
     a->obj->Obj_Base_DSet.edit();

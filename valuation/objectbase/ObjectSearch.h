@@ -11,7 +11,7 @@
 
 namespace dataset { class Dataset; }
 
-namespace app {
+namespace objectbase {
 
 // "Пошук за номером": the four fields in the order they are tried.
 struct NumberSearch {
@@ -64,4 +64,4 @@ inline const QString kNothingFound = QStringLiteral("Об'єктів не зна
 inline const QString kSwitchFilterOff = QStringLiteral("Якщо вімкнена фільтрація, необхідно її вимкнути");
 inline const QString kBadDate = QStringLiteral("Невірно введена дата");
 
-} // namespace app
+} // namespace objectbase

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace app {
+namespace db {
 
 // The application-wide handler's text (caption "ЗНТ оцінювача").
 QString translateApplicationError(const QString& message);
@@ -12,4 +12,4 @@ QString translateApplicationError(const QString& message);
 // A post that failed before reaching the database (caption "ЗНТ Vavezeruv").
 QString translatePostError(const QString& message);
 
-} // namespace app
+} // namespace db

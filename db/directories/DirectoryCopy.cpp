@@ -1,8 +1,8 @@
-#include "migrator/target/DirectoryCopy.h"
+#include "db/directories/DirectoryCopy.h"
 
 #include "db/security/PasswordHash.h"
 
-namespace migrator {
+namespace db {
 
 QStringList tableColumns(fb::Transaction& tr, const QString& table)
 {
@@ -94,4 +94,4 @@ void hashExecutorPassword(const QStringList& columns, QVariantList& values)
         values[i] = db::hashPassword(stored);
 }
 
-} // namespace migrator
+} // namespace db

@@ -7,7 +7,7 @@
 class QTabWidget;
 class QWidget;
 
-namespace app {
+namespace modules {
 
 // The object base and the edited object (object data module).
 class ObjectModule {
@@ -72,4 +72,4 @@ public:
     virtual bool viewByDate() const = 0;
 };
 
-} // namespace app
+} // namespace modules

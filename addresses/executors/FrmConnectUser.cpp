@@ -1,4 +1,4 @@
-#include "db/executors/FrmConnectUser.h"
+#include "addresses/executors/FrmConnectUser.h"
 
 #include "addresses/data/DataModuleAddress.h"
 #include "platform/widgets/DialogButtons.h"
@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace db {
+namespace addresses {
 
 TfrmConnectUser::TfrmConnectUser(addresses::Tdata_module_address_obj_form& module, QWidget* parent)
     : QDialog(parent), module_(module)
@@ -81,4 +81,4 @@ void TfrmConnectUser::onYes()
     widgets::messages().beep();
 }
 
-} // namespace db
+} // namespace addresses

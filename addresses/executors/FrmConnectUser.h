@@ -8,7 +8,7 @@ class QLineEdit;
 
 namespace addresses { class Tdata_module_address_obj_form; }
 
-namespace db {
+namespace addresses {
 
 class TfrmConnectUser : public QDialog {
     Q_OBJECT
@@ -28,4 +28,4 @@ private:
     QLineEdit* password_;
 };
 
-} // namespace db
+} // namespace addresses

@@ -1,12 +1,12 @@
-#include "app/objectbase/ObjectList.h"
+#include "valuation/objectbase/ObjectList.h"
 
-#include "app/shell/ErrorTranslator.h"
+#include "db/errors/ErrorTranslator.h"
 #include "db/connection/DataZnt.h"
 #include "platform/dataset/UnitOfWork.h"
 #include "platform/fb/Statement.h"
 #include "platform/widgets/MessageService.h"
 
-namespace app {
+namespace objectbase {
 
 ListQuery buildObjectListQuery(const ListFilter& filter)
 {
@@ -191,7 +191,7 @@ void ObjectList::unlockCurrent()
     try {
         znt_.objectLock().forceRelease(id);
     } catch (const std::exception& e) {
-        widgets::messages().stop(db::kZntCaption, translateApplicationError(dataset::errorText(e)));
+        widgets::messages().stop(db::kZntCaption, db::translateApplicationError(dataset::errorText(e)));
     }
     LastActiveViewObject = id;
     openList();
@@ -255,7 +255,7 @@ bool ObjectList::deleteCurrent()
             return false;
         }
     } catch (const std::exception& e) {
-        widgets::messages().stop(db::kZntCaption, translateApplicationError(dataset::errorText(e)));
+        widgets::messages().stop(db::kZntCaption, db::translateApplicationError(dataset::errorText(e)));
         return false;
     }
     Obj_View_Base_DSet.cancelUpdates();
@@ -265,4 +265,4 @@ bool ObjectList::deleteCurrent()
     return true;
 }
 
-} // namespace app
+} // namespace objectbase

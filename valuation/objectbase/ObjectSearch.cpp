@@ -1,10 +1,10 @@
-#include "app/objectbase/ObjectSearch.h"
+#include "valuation/objectbase/ObjectSearch.h"
 
 #include "platform/dataset/Dataset.h"
 
 #include <QLocale>
 
-namespace app {
+namespace objectbase {
 namespace {
 
 // The first row of the list that answers the test; -1 when none does.
@@ -129,4 +129,4 @@ QString notFoundText(bool listFilterOn)
     return listFilterOn ? kNothingFound + QLatin1Char('\n') + kSwitchFilterOff : kNothingFound;
 }
 
-} // namespace app
+} // namespace objectbase

@@ -1,10 +1,10 @@
-#include "app/objectbase/NewIdentifier.h"
+#include "valuation/objectbase/NewIdentifier.h"
 
 #include "platform/fb/Statement.h"
 
 #include <algorithm>
 
-namespace app {
+namespace objectbase {
 
 IdentifierCheck checkNewIdentifier(const QString& text, fb::Transaction& transaction)
 {
@@ -36,4 +36,4 @@ QString identifierText(double identifier)
     return QString::number(identifier, 'f', 0);
 }
 
-} // namespace app
+} // namespace objectbase

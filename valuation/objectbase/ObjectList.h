@@ -12,7 +12,7 @@
 
 namespace db { class Tdata_znt_form; }
 
-namespace app {
+namespace objectbase {
 
 // The filter panel of the main window.
 struct ListFilter {
@@ -114,4 +114,4 @@ inline const QString kLockedByOther = QStringLiteral("Запис коригує�
 inline const QString kDateFilterSwitchedOff = QStringLiteral("Відбір за датою оцінки відключено.");
 inline const QString kDeleteObjectQuestion = QStringLiteral("Видалити запис ?");
 
-} // namespace app
+} // namespace objectbase

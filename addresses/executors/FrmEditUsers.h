@@ -9,7 +9,7 @@ namespace dataset { class DatasetModel; class CurrentRowSync; }
 namespace widgets { class Navigator; }
 namespace addresses { class Tdata_module_address_obj_form; }
 
-namespace db {
+namespace addresses {
 
 class TfrmEditUsers : public QDialog {
     Q_OBJECT
@@ -29,4 +29,4 @@ private:
     widgets::Navigator* navigator_;
 };
 
-} // namespace db
+} // namespace addresses

@@ -1,4 +1,4 @@
-#include "db/executors/FrmEditUsers.h"
+#include "addresses/executors/FrmEditUsers.h"
 
 #include "addresses/data/DataModuleAddress.h"
 #include "platform/dataset/ui/DatasetNavigatorSource.h"
@@ -13,7 +13,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace db {
+namespace addresses {
 
 TfrmEditUsers::TfrmEditUsers(addresses::Tdata_module_address_obj_form& module, QWidget* parent)
     : QDialog(parent), module_(module)
@@ -64,4 +64,4 @@ void TfrmEditUsers::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
-} // namespace db
+} // namespace addresses

@@ -7,7 +7,7 @@
 
 namespace fb { class Transaction; }
 
-namespace app {
+namespace objectbase {
 
 struct IdentifierCheck {
     std::optional<double> identifier; // set when the text is accepted
@@ -27,4 +27,4 @@ inline const QString kNotANumber = QStringLiteral("Номер має бути т
 inline const QString kIdentifierTaken = QStringLiteral("Такий ідентифікатор присутній в базі.");
 inline const QString kIdentifierFree = QStringLiteral("Номер можна використовувати.");
 
-} // namespace app
+} // namespace objectbase

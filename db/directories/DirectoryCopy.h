@@ -1,8 +1,9 @@
 #pragma once
-// Copying a directory table of the older installation into today's
-// database: for every column of today's table the older table's column of the
-// same name, when its value is not null (a null leaves today's default).
-// A column that the older table lacks makes the copy fail.
+// Copying a directory table from one database into another by column name:
+// for every column of the target's table the source table's column of the
+// same name, when its value is not null (a null leaves the target's default).
+// A column that the source table lacks makes the copy fail. The migration of
+// an older installation and the extraction of directories both copy this way.
 
 #include "platform/fb/Statement.h"
 
@@ -14,7 +15,7 @@
 #include <functional>
 #include <memory>
 
-namespace migrator {
+namespace db {
 
 // Columns of a table of today's database, in their order.
 QStringList tableColumns(fb::Transaction& tr, const QString& table);
@@ -50,4 +51,4 @@ private:
 // Executors arrive with plain-text passwords: they are stored hashed.
 void hashExecutorPassword(const QStringList& columns, QVariantList& values);
 
-} // namespace migrator
+} // namespace db

@@ -1,6 +1,6 @@
-#include "app/shell/ErrorTranslator.h"
+#include "db/errors/ErrorTranslator.h"
 
-namespace app {
+namespace db {
 namespace {
 
 QString quoted(const QString& name)
@@ -55,4 +55,4 @@ QString translatePostError(const QString& message)
     return result;
 }
 
-} // namespace app
+} // namespace db
