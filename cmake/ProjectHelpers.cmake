@@ -51,6 +51,10 @@ function(tx_stage_program target)
     set(dest ${TX_STAGE_DIR}/${ARG_SUBDIR})
   endif()
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${dest})
+  # Shipped programs bind every symbol at start, so that the relocated tables
+  # can be read-only for the whole run (full RELRO), as the distribution's own
+  # programs are linked.
+  target_link_options(${target} PRIVATE LINKER:-z,relro LINKER:-z,now)
   # Packaging makes a manual page for every staged program.
   if(ARG_HELPER)
     set_property(GLOBAL APPEND PROPERTY TX_HELPER_PROGRAMS ${target})

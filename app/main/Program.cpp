@@ -6,7 +6,6 @@
 #include "platform/dataset/ui/UiErrors.h"
 #include "platform/sys/FileOps.h"
 #include "platform/sys/ProcessLauncher.h"
-#include "platform/sys/WritablePlaces.h"
 #include "reports/printed/TemplateDesign.h"
 #include "platform/widgets/DialogRunner.h"
 #include "platform/widgets/DocumentOpener.h"
@@ -106,10 +105,7 @@ void Program::Parts::wireReports()
     settlementDialog = std::make_unique<reports::TfrmSelectDataSumReport>(transaction);
     reports::ActFiles files;
     files.templatesFolder = QDir(sys::programFolder()).filePath(reports::kTemplatesFolder);
-    files.outputPath = [](const QString& name) {
-        const QString folder = sys::writableFolder(sys::programFolder(), reports::kReportsFolder);
-        return folder.isEmpty() ? QString() : QDir(folder).filePath(name);
-    };
+    files.outputPath = [](const QString& name) { return reports::actInReportsFolder(sys::programFolder(), name); };
     files.openDocument = [](const QString& path) { return widgets::openDocument(path); };
     reports::ReportsModule::Hooks hooks;
     hooks.inExcel = [this] { return tools.values().InExcel == 1; };

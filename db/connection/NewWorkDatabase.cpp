@@ -6,11 +6,11 @@
 #include "platform/fb/Statement.h"
 #include "platform/fb/Transaction.h"
 #include "platform/sys/FileOps.h"
+#include "platform/sys/WritablePlaces.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace db {
 namespace {
@@ -44,8 +44,7 @@ NewDatabasePlace defaultNewDatabasePlace()
         if (QFileInfo::exists(place.emptyDatabase))
             break;
     }
-    const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    place.target = QDir(dataFolder).filePath(QStringLiteral("Zov_Data.fdb"));
+    place.target = QDir(sys::userDataFolder()).filePath(QStringLiteral("Zov_Data.fdb"));
     return place;
 }
 

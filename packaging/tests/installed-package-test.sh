@@ -4,13 +4,19 @@
 # configured anything: the first start of tarvex creates the work database in
 # that user's data folder, and nothing is written into the program folder.
 #
-#   installed-package-test.sh BUILD_DIR SOURCE_DIR [HELPERS]
+# Then an object is carried into the new database with the installed
+# `transfer` and the installed `report` makes its summary act, which lands in
+# the user's data folder's Reports/.
+#
+#   installed-package-test.sh BUILD_DIR SOURCE_DIR HELPERS SAMPLE_WRITER
 # HELPERS: the ;-separated names of the programs that other programs start
-# and users never do (no launcher, no manual page).
+# and users never do (no launcher, no manual page). SAMPLE_WRITER: the test
+# helper that writes a work database holding a valued object (identifier 100).
 set -euo pipefail
 BUILD=$(cd "$1" && pwd)
 SOURCE=$(cd "$2" && pwd)
 HELPERS=";${3:-};"
+SAMPLE_WRITER=$4
 WORK=$(mktemp -d)
 TARVEX_PID=
 cleanup() {
@@ -116,6 +122,26 @@ isql-fb -user SYSDBA -q -i "$WORK/query.sql" "$DATABASE" > "$WORK/answer.txt" 2>
 grep -q "bureau=Test bureau" "$WORK/answer.txt" || fail "bureau name not stored: $(cat "$WORK/answer.txt")"
 grep -q "admin=Test admin,1" "$WORK/answer.txt" || fail "first administrator missing: $(cat "$WORK/answer.txt")"
 
+# --- An object carried in, an act made ----------------------------------------------
+# As a user would: the object comes in a transfer file from another
+# installation, and its act is made without naming a file, so it goes to
+# Reports/ by the rule of writable places: the user's data folder here.
+FILES="$WORK/files"
+mkdir "$FILES"
+"$SAMPLE_WRITER" "$FILES/other.fdb" || fail "no sample work database"
+[ ${#AS_USER[@]} -gt 0 ] && chown -R nobody "$FILES"
+as_user ISC_USER=SYSDBA "$ROOT/usr/bin/transfer" export --database "$FILES/other.fdb" --object 100 \
+  --output "$FILES/object.gdb" || fail "transfer export"
+imported=$(as_user ISC_USER=SYSDBA "$ROOT/usr/bin/transfer" import --database "$DATABASE" --input "$FILES/object.gdb") \
+  || fail "transfer import"
+[ "$imported" = 100 ] || fail "the object was imported as '$imported'"
+act=$(as_user ISC_USER=SYSDBA "$ROOT/usr/bin/report" summary --database "$DATABASE" --object 100) || fail "report"
+REPORTS="$XDG_DATA_HOME/tarvex/Reports"
+[ "$(dirname "$act")" = "$REPORTS" ] || fail "the act went to $act, not into $REPORTS"
+[ "$(find "$REPORTS" -type f)" = "$act" ] && [[ $act == *.xlsx ]] || fail "Reports/ holds $(ls -A "$REPORTS")"
+# The act is filled from the new database: its heading names that bureau.
+unzip -p "$act" | grep -q "Test bureau" || fail "the act does not name the bureau of the new database"
+
 snapshot > "$WORK/after"
 diff "$WORK/before" "$WORK/after" >&2 || fail "something was written into the installed tree"
-echo "package: $(basename "$DEB") installs, runs from a read-only folder and starts on a new database"
+echo "package: $(basename "$DEB") installs, runs from a read-only folder, starts on a new database and makes an act in the user's Reports/"

@@ -39,7 +39,10 @@ QString userDataFolder()
     const QByteArray env = qgetenv("TX_DATA_DIR");
     if (!env.isEmpty())
         return QString::fromLocal8Bit(env);
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    // Not AppDataLocation: that follows the asking program's name, and an act
+    // made by `report` belongs beside those made in tarvex.
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+        .filePath(QString::fromLatin1(kUserDataFolderName));
 }
 
 QString writableFolder(const QString& programFolder, const QString& relative)

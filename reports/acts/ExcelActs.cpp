@@ -1,6 +1,7 @@
 #include "reports/acts/ExcelActs.h"
 
 #include "platform/dataset/Dataset.h"
+#include "platform/sys/WritablePlaces.h"
 #include "platform/widgets/MessageService.h"
 #include "platform/xlsx/Workbook.h"
 #include "reports/acts/SheetWriter.h"
@@ -16,6 +17,12 @@ namespace reports {
 QString documentOpenText(const QString& path)
 {
     return QStringLiteral("Документ ") + path + QStringLiteral(" відкритий. Закрийте і продовжіть роботу");
+}
+
+QString actInReportsFolder(const QString& programFolder, const QString& fileName)
+{
+    const QString folder = sys::writableFolder(programFolder, kReportsFolder);
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(fileName);
 }
 
 ActTemplate actTemplate(ActKind act, int bType)

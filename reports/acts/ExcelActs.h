@@ -39,6 +39,11 @@ struct ActTemplate {
 };
 ActTemplate actTemplate(ActKind act, int bType = 1);
 
+// The place of an act's file in "Reports/" by the rule of writable places:
+// the program folder's own folder while it can be written, else the same
+// folder under the user's data folder. Empty when neither can be made.
+QString actInReportsFolder(const QString& programFolder, const QString& fileName);
+
 // Whether a spreadsheet program holds the file open (its lock file lies beside it).
 bool isHeldOpen(const QString& path);
 

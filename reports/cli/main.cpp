@@ -1,8 +1,8 @@
 // report: makes one valuation act from the work database without windows,
 // for batch printing and integration. See report_arguments.h for the
 // command line. The database user and password come from ISC_USER and
-// ISC_PASSWORD, as for Firebird's own tools. Exit status 0 when the act was
-// saved; 2 for a bad argument or a missing object, letter or template; 1
+// ISC_PASSWORD, as for Firebird's own tools. The saved file's path is
+// printed on standard output. Exit status 0 when the act was saved; 2 for a bad argument or a missing object, letter or template; 1
 // for any other failure. A failure leaves no file behind.
 #include "platform/fb/Attachment.h"
 #include "platform/fb/Statement.h"
@@ -65,15 +65,18 @@ int fail(int status, const QString& text)
 namespace {
 
 constexpr char kHelp[] =
-    "Використання: report АКТ --database БД --object КОД [--letter ЛІТЕРА] --output ФАЙЛ.xlsx|ФАЙЛ.pdf [параметри]\n"
-    "Формує акт оцінки об'єкта як електронну таблицю (.xlsx) або друкований звіт (.pdf), без вікон.\n"
+    "Використання: report АКТ --database БД --object КОД [--letter ЛІТЕРА] [--output ФАЙЛ.xlsx|ФАЙЛ.pdf] [параметри]\n"
+    "Формує акт оцінки об'єкта як електронну таблицю (.xlsx) або друкований звіт (.pdf), без вікон,\n"
+    "і друкує шлях збереженого файлу.\n"
     "\n"
     "АКТ: title, summary, characteristic, buildings, house, elements, analogs, settlements.\n"
     "  --database БД          шлях до бази або сервер:шлях; користувач і пароль беруться\n"
     "                         зі змінних середовища ISC_USER та ISC_PASSWORD\n"
     "  --object КОД           ідентифікатор об'єкта\n"
     "  --letter ЛІТЕРА        літера (для elements та analogs)\n"
-    "  --output ФАЙЛ          файл акта: .xlsx або .pdf\n"
+    "  --output ФАЙЛ          файл акта: .xlsx або .pdf; без нього акт (.xlsx) зберігається\n"
+    "                         під своєю назвою в теці Reports/ програми, а якщо до теки\n"
+    "                         програми писати не можна, — в теці даних користувача\n"
     "  --short-names          скорочені назви замість повних\n"
     "  --sum-house 1|2        сумація по літері (1) чи без сумації (2) для будинків\n"
     "  --sum-buildings 1|2    сумація (1) чи без сумації (2) для господарських споруд\n"
@@ -149,10 +152,12 @@ int main(int argc, char* argv[])
         reportSettings.NeedSum_Build = args.sumBuildings.value_or(settings.NeedSum_Build);
         reportSettings.USE_TYPE_NAME = args.shortNames ? 2 : settings.USE_TYPE_NAME;
 
-        const QString output = QFileInfo(args.output).absoluteFilePath();
+        const QString output = args.output.isEmpty() ? QString() : QFileInfo(args.output).absoluteFilePath();
         reports::ActFiles files;
         files.templatesFolder = QDir(sys::programFolder()).filePath(reports::kTemplatesFolder);
-        files.outputPath = [output](const QString&) { return output; };
+        files.outputPath = [output](const QString& actFileName) {
+            return output.isEmpty() ? reports::actInReportsFolder(sys::programFolder(), actFileName) : output;
+        };
         reports::ExcelActs acts(files);
         reports::Tdr_form form([&transaction] { return &transaction; });
         reports::ReportRoutines routines(form, subject);
@@ -170,8 +175,10 @@ int main(int argc, char* argv[])
         });
         routines.setPrintedReports(&printed);
 
-        if (routines.run(args.act, !args.printed, args.settlements))
+        if (routines.run(args.act, !args.printed, args.settlements)) {
+            std::cout << (args.printed ? output : acts.lastOutput()).toStdString() << std::endl;
             return 0;
+        }
         if (!messages.last) // an elements act for a letter of no known kind says nothing
             return fail(kBadRequest, QStringLiteral("для літери %1 опису конструктивних елементів немає").arg(args.letter));
         const QString text = messages.last->fullText();

@@ -55,9 +55,9 @@ QString usage()
 {
     return QStringLiteral(
         "використання: report title|summary|characteristic|buildings|house|elements|analogs --database БД "
-        "--object КОД [--letter ЛІТЕРА] --output ФАЙЛ.xlsx|ФАЙЛ.pdf [--short-names] [--sum-house 1|2] [--sum-buildings 1|2]; "
+        "--object КОД [--letter ЛІТЕРА] [--output ФАЙЛ.xlsx|ФАЙЛ.pdf] [--short-names] [--sum-house 1|2] [--sum-buildings 1|2]; "
         "report settlements --database БД --district N (--settlement N | --all-settlements) "
-        "[--from РРРР-ММ-ДД --to РРРР-ММ-ДД] --output ФАЙЛ.xlsx|ФАЙЛ.pdf");
+        "[--from РРРР-ММ-ДД --to РРРР-ММ-ДД] [--output ФАЙЛ.xlsx|ФАЙЛ.pdf]");
 }
 
 ReportArguments parseArguments(const QStringList& args)
@@ -115,12 +115,13 @@ ReportArguments parseArguments(const QStringList& args)
 
     if (r.database.isEmpty())
         throw ArgumentError(QStringLiteral("бракує --database"));
-    if (r.output.isEmpty())
-        throw ArgumentError(QStringLiteral("бракує --output"));
-    const QString suffix = QFileInfo(r.output).suffix().toLower();
-    if (suffix != QLatin1String("xlsx") && suffix != QLatin1String("pdf"))
-        throw ArgumentError(QStringLiteral("--output: очікується файл .xlsx або .pdf"));
-    r.printed = suffix == QLatin1String("pdf");
+    // Without --output the spreadsheet act goes to "Reports/" under its own name.
+    if (!r.output.isEmpty()) {
+        const QString suffix = QFileInfo(r.output).suffix().toLower();
+        if (suffix != QLatin1String("xlsx") && suffix != QLatin1String("pdf"))
+            throw ArgumentError(QStringLiteral("--output: очікується файл .xlsx або .pdf"));
+        r.printed = suffix == QLatin1String("pdf");
+    }
 
     if (r.act == ActKind::BySettlements) {
         if (!district)

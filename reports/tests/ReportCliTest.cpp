@@ -1,5 +1,6 @@
 // The report command: its arguments, and runs of the staged program on a
 // database holding the prepared object.
+#include "reports/acts/ExcelActs.h"
 #include "reports/cli/report_arguments.h"
 #include "reports/testing/ReportObject.h"
 
@@ -7,6 +8,7 @@
 #include "platform/xlsx/Workbook.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -42,6 +44,10 @@ TEST(ReportArgumentsTest, AcceptsEachActWithWhatItNeeds)
     EXPECT_FALSE(all.printed);
     EXPECT_TRUE(parseArguments(split("summary --database db --object 1 --output a.PDF")).printed);
     EXPECT_FALSE(all.settlements.dateFrom.isValid());
+    // Without --output: the spreadsheet act, placed by the program.
+    const ReportArguments unnamed = parseArguments(split("summary --database db --object 1"));
+    EXPECT_TRUE(unnamed.output.isEmpty());
+    EXPECT_FALSE(unnamed.printed);
 }
 
 TEST(ReportArgumentsTest, RefusesWhatIsMissingOrWrong)
@@ -51,7 +57,6 @@ TEST(ReportArgumentsTest, RefusesWhatIsMissingOrWrong)
         "passport --database db --object 1 --output a.xlsx",
         "summary --object 1 --output a.xlsx",
         "summary --database db --output a.xlsx",
-        "summary --database db --object 1",
         "summary --database db --object 1.5 --output a.xlsx",
         "summary --database db --object x --output a.xlsx",
         "summary --database db --object 1 --output a.xls",
@@ -84,17 +89,19 @@ protected:
     struct Run {
         int exitCode;
         QString error;
+        QString output;
     };
-    Run run(const QStringList& arguments)
+    Run run(const QStringList& arguments, const QString& programFolder = qEnvironmentVariable("TX_STAGE_DIR"))
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("TX_SETTINGS_DIR"), settings.path());
         p.setProcessEnvironment(env);
-        p.start(QDir(qEnvironmentVariable("TX_STAGE_DIR")).filePath(QStringLiteral("report")),
+        p.start(QDir(programFolder).filePath(QStringLiteral("report")),
                 QStringList{arguments.first(), QStringLiteral("--database"), database.path()} + arguments.mid(1));
         EXPECT_TRUE(p.waitForFinished(60000));
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardError()).trimmed()};
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardError()).trimmed(),
+                QString::fromUtf8(p.readAllStandardOutput()).trimmed()};
     }
     QString output(const char* name) const { return out.filePath(QString::fromUtf8(name)); }
 
@@ -112,6 +119,31 @@ TEST_F(ReportCommandTest, MakesTheActAtTheGivenPlace)
     ASSERT_NE(book.sheet(QStringLiteral("Оцінювальний акт")), nullptr);
     EXPECT_TRUE(book.sheet(QStringLiteral("Опції"))->isHidden());
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList({QStringLiteral("будинок.xlsx")}));
+    EXPECT_EQ(r.output, output("будинок.xlsx"));
+}
+
+TEST_F(ReportCommandTest, WithoutOutputTheActGoesToReportsUnderItsOwnName)
+{
+    // A program folder of the test's own (the program and its templates), so
+    // that the act does not land in the staged one.
+    QTemporaryDir program;
+    const QDir stage(qEnvironmentVariable("TX_STAGE_DIR"));
+    const QString report = QDir(program.path()).filePath(QStringLiteral("report"));
+    ASSERT_TRUE(QFile::copy(stage.filePath(QStringLiteral("report")), report));
+    ASSERT_TRUE(QFile::setPermissions(report, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    ASSERT_TRUE(QFile::link(stage.filePath(kTemplatesFolder), QDir(program.path()).filePath(kTemplatesFolder)));
+
+    const Run r = run({QStringLiteral("summary"), QStringLiteral("--object"), QStringLiteral("100")}, program.path());
+    ASSERT_EQ(r.exitCode, 0) << r.error.toStdString();
+    const QDir reports(QDir(program.path()).filePath(kReportsFolder));
+    const QStringList saved = reports.entryList(QDir::Files | QDir::Hidden);
+    ASSERT_EQ(saved.size(), 1) << saved.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(r.output, reports.filePath(saved.first()));
+    // The name the report menu gives the summary act: the object's code first.
+    EXPECT_TRUE(saved.first().startsWith(QStringLiteral("код_%1_").arg(testing::kReportObjectCode))) << saved.first().toStdString();
+    EXPECT_TRUE(saved.first().endsWith(QStringLiteral(".xlsx")));
+    xlsx::Workbook book = xlsx::Workbook::open(r.output);
+    EXPECT_NE(book.sheet(actTemplate(ActKind::SummaryAct).sheet), nullptr);
 }
 
 TEST_F(ReportCommandTest, WritesThePrintedReportAsPdf)

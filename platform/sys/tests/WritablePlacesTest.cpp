@@ -2,6 +2,7 @@
 // files can be made there, else the user's data folder, seeded once.
 #include "platform/sys/WritablePlaces.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -73,6 +74,24 @@ TEST_F(WritablePlacesTest, NeitherPlaceGivesNoFolder)
     writeFile(blocked, "x");
     qputenv("TX_DATA_DIR", QFile::encodeName(blocked));
     EXPECT_TRUE(sys::writableFolder(blocked, QStringLiteral("Reports")).isEmpty());
+}
+
+TEST(UserDataFolderTest, OneFolderForEveryProgramWhateverItsName)
+{
+    QTemporaryDir home;
+    const QByteArray savedHome = qgetenv("XDG_DATA_HOME");
+    const QString savedName = QCoreApplication::applicationName();
+    qunsetenv("TX_DATA_DIR");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
+    for (const char* program : {"tarvex", "report", "transfer", "compactor"}) {
+        QCoreApplication::setApplicationName(QString::fromLatin1(program));
+        EXPECT_EQ(sys::userDataFolder(), QDir(home.path()).filePath(QStringLiteral("tarvex"))) << program;
+    }
+    QCoreApplication::setApplicationName(savedName);
+    if (savedHome.isEmpty())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", savedHome);
 }
 
 } // namespace
