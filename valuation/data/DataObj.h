@@ -21,6 +21,7 @@
 #include "valuation/data/ObjectElements.h"
 #include "valuation/data/RowRecords.h"
 #include "valuation/rules/element_rules.h"
+#include "valuation/rules/finite_figures.h"
 
 #include <QObject>
 #include <array>
@@ -182,6 +183,11 @@ public:
     // A group box of the calculation page folds: its group's edit is posted;
     // false when the post failed (the box unfolds again).
     bool GroupBox_Obj_Calc_Collapsed(int group);
+    // Whether an element row computed from a value typed into a dialog (the
+    // quantity of an added element) may replace the current row of its
+    // group: false, after a stop message naming `label` and the figure, when
+    // a figure of the row or of the letter would have no finite value.
+    bool acceptComputedElementRow(int group, const ElementRow& computed, const QString& label);
     // Re-reads the letter's analogs, elements, extensions and the letters
     // after the database changed them (an analog copied in).
     void refreshLetterDetails();
@@ -261,6 +267,13 @@ private:
     void setUpParams();
     void attachReactions();
     void attachTypedValueChecks(); // TypedValueChecks.cpp
+    void attachElementValueChecks(int group);
+    // The first figure without a finite value once `change` has run on the
+    // current row of the group, among the letter's elements, with the letter
+    // as given; nothing while there is no such row.
+    std::optional<UncomputableFigure> figureWithElementRow(
+        int group, const LetterRecord& letter,
+        const std::function<std::optional<UncomputableFigure>(ElementRow&)>& change) const;
     void attachElementReactions(int group);
     void resolveColumns();
     // Posts the object's open edit; false (with a beep) when the post fails.

@@ -2,6 +2,7 @@
 
 #include "db/connection/DataZnt.h"
 #include "platform/dataset/Dataset.h"
+#include "platform/dataset/DatasetError.h"
 #include "platform/dataset/ui/UiErrors.h"
 #include "platform/sys/DefaultSettings.h"
 #include "platform/widgets/DialogRunner.h"
@@ -233,6 +234,11 @@ void ElementCorrections::writeChosenElement(Dataset& ds, int group, const Chosen
         SetUserKoeff(after, group, 1.0, l.BASEMENT_HEIGHT);
         after.PRICE_OLD = chosen.price;
         after.PERCENTAGE_OLD = AddedElementWeight(chosen.price, *quantity, l.VOLUME, l.PRICE);
+        // The letter has a cost (checked above): no weight means none that is finite.
+        if (!after.PERCENTAGE_OLD) {
+            stop(uncomputableFigureText(kQuantityLabel, ds.field(QStringLiteral("PERCENTAGE_OLD")).label()));
+            return;
+        }
         SetWear(after, l.WEAR_PERCENTAGE);
     }
     after.CONSTR_CODE = chosen.constrCode;
@@ -241,6 +247,9 @@ void ElementCorrections::writeChosenElement(Dataset& ds, int group, const Chosen
         stop(kNoAnalogUnitCostText);
         return;
     }
+    // A quantity so large that a figure of the row or the letter has no
+    // finite value is refused; the rules would keep stale figures.
+    if (added && !obj_.acceptComputedElementRow(group, after, kQuantityLabel)) return;
     row.write();
     setText(ds, "NAME_FULL", chosen.nameFull);
     setText(ds, "NAME_SHORT", chosen.nameShort);
@@ -376,11 +385,17 @@ void ElementCorrections::Basement_BtnClick()
     if (found.isOpen() && !found.isEmpty()) {
         // The data module's rule of USER_KOEFF sets the coefficient; the post
         // renormalises and recalculates. The area goes with the coefficient:
-        // when the foundation row is refused the letter keeps its old area.
+        // a correction the row refuses (its figures would have no finite
+        // value) or a refused post has been reported, and the letter keeps
+        // the area it had.
         dataset::ControlsDisabled still(found);
         try {
             found.edit();
             found.field(QStringLiteral("USER_KOEFF")).setValue(*correction);
+        } catch (const dataset::Abort&) {
+            return;
+        }
+        try {
             found.post();
         } catch (const dataset::Abort&) {
             return; // the post-error reaction or the rule has said why

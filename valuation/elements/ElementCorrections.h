@@ -13,8 +13,9 @@
 // The dialogs are made once, here, and shown through widgets::execDialog.
 //
 // Guards, each refused with a message before anything is written: an
-// element the analog lacks needs the letter's volume and cost of 1 m3 and a
-// chosen element with a unit cost; a replaced element and a facing need the
+// element the analog lacks needs the letter's volume and cost of 1 m3, a
+// chosen element with a unit cost and a quantity with which every figure of
+// the row and the letter stays finite; a replaced element and a facing need the
 // row's unit cost by the analog; the basement correction needs the letter's
 // base area; the group percentage dialog needs unit costs in every row and
 // the letter's volume and cost (ConstrPercForm.h).
@@ -47,6 +48,8 @@ inline const QString kNoLetterCostText = QStringLiteral(
     "Неможливо додати конструктивний елемент: для літери не задано об'єм або вартість 1 м3.");
 inline const QString kNoElementPriceText =
     QStringLiteral("Неможливо обчислити коефіцієнт: обраний конструктивний елемент не має вартості одиниці.");
+// The quantity of an added element, as a refusal names it.
+inline const QString kQuantityLabel = QStringLiteral("Кількість");
 inline const QString kNoAnalogUnitCostText =
     QStringLiteral("Неможливо обчислити коефіцієнт: елемент не має вартості одиниці за аналогом.");
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "valuation/rules/element_groups.h"
 #include "valuation/rules/element_rules.h"
 #include "valuation/rules/geometry.h"
 #include "valuation/rules/letter_calculation.h"
@@ -89,6 +90,56 @@ std::optional<UncomputableFigure> FindUncomputableTotal(std::span<const LetterRe
   if (!std::isfinite(totals.INVENT_PRICE_MAIN)) return Figure("INVENT_PRICE_MAIN");
   if (!std::isfinite(totals.REBUILD_PRICE_ALL)) return Figure("REBUILD_PRICE_ALL");
   if (!std::isfinite(totals.INVENT_PRICE_ALL)) return Figure("INVENT_PRICE_ALL");
+  return std::nullopt;
+}
+
+std::optional<UncomputableFigure> TypeElementValue(ElementRow& row, int group, ElementValue column,
+                                                   std::optional<double> value,
+                                                   std::optional<double> basement_height) {
+  const auto figure = [&](const char* name) { return RowFigure(name, group, row); };
+  switch (column) {
+    case ElementValue::KOEFF:
+      if (!std::isfinite(CorrectedWeight(value, row.PERCENTAGE_OLD))) return figure("PERCENTAGE_NEW");
+      SetKoeff(row, value);
+      return std::nullopt;
+    case ElementValue::USER_KOEFF:
+    case ElementValue::FACING_PRICE: {
+      const bool user = column == ElementValue::USER_KOEFF;
+      ElementRow typed = row;
+      (user ? typed.USER_KOEFF : typed.FACING_PRICE) = value;
+      // The coefficient the rule gives the row: in the engineering group the
+      // appraiser's own, elsewhere the one of the prices while there is a
+      // price by the analog, else the one the row has.
+      std::optional<double> koeff = typed.KOEFF;
+      if (user && group == kGroupEngineering) {
+        koeff = typed.USER_KOEFF;
+      } else if (Num(typed.PRICE_OLD) > 0.0) {
+        koeff = CoefficientFromPrices(group, typed, typed.USER_KOEFF, basement_height);
+        if (!koeff) return figure("KOEFF");
+      }
+      if (!std::isfinite(CorrectedWeight(koeff, typed.PERCENTAGE_OLD))) return figure("PERCENTAGE_NEW");
+      if (user && !std::isfinite(Num(koeff) * Num(typed.PRICE_OLD))) return figure("UNITARY_PRICE");
+      if (user) {
+        SetUserKoeff(row, group, value, basement_height);
+      } else {
+        SetFacingPrice(row, group, value, basement_height);
+      }
+      return std::nullopt;
+    }
+    case ElementValue::PERCENTAGE_ADD:
+      if (!std::isfinite(WearShare(value, row.WEAR_PERCENTAGE))) return figure("WEAR_PERCENTAGE_RES");
+      SetPercentageAdd(row, value);
+      return std::nullopt;
+    case ElementValue::PERCENTAGE_OLD:
+      row.PERCENTAGE_OLD = value;
+      return std::nullopt;
+    case ElementValue::PERCENTAGE_NEW:
+      row.PERCENTAGE_NEW = value;
+      return std::nullopt;
+    case ElementValue::WEAR_PERCENTAGE_RES:
+      row.WEAR_PERCENTAGE_RES = value;
+      return std::nullopt;
+  }
   return std::nullopt;
 }
 

@@ -37,6 +37,29 @@ std::optional<UncomputableFigure> FindUncomputableFigure(const LetterRecord& let
 // The object's four totals over these letters.
 std::optional<UncomputableFigure> FindUncomputableTotal(std::span<const LetterRecord> letters);
 
+// The values of an element row that are typed and that the figures read.
+enum class ElementValue {
+  KOEFF,
+  USER_KOEFF,
+  FACING_PRICE,
+  PERCENTAGE_OLD,
+  PERCENTAGE_NEW,
+  PERCENTAGE_ADD,
+  WEAR_PERCENTAGE_RES,
+};
+
+// A value typed into an element row: assigns it and runs the rule its change
+// sets off (element_rules.h), as the row's reactions do. Answers the figure of
+// the row that rule has no finite value for and would therefore leave as it
+// was: PERCENTAGE_NEW after KOEFF; the coefficient the prices give (KOEFF)
+// after USER_KOEFF or FACING_PRICE, then the row's PERCENTAGE_NEW and, after
+// USER_KOEFF, its UNITARY_PRICE; WEAR_PERCENTAGE_RES after PERCENTAGE_ADD.
+// `row` is left as the rule leaves it only when nothing is answered; the
+// letter's own figures are FindUncomputableFigure's, with this row in place.
+std::optional<UncomputableFigure> TypeElementValue(ElementRow& row, int group, ElementValue column,
+                                                   std::optional<double> value,
+                                                   std::optional<double> basement_height);
+
 // The measured values of a letter: volume, perimeter and the eight areas.
 // None of them is ever negative.
 struct MeasuredColumn {

@@ -306,6 +306,8 @@ TEST_F(DataObjTest, NegativeAndUncomputableLetterValuesAreRefused)
         {"А", "PRICE", 1e308, uncomputableFigureText("Вартість м3(грн.)", "Вартість 1м3 з урах. поправок")},
         {"А", "PERIMETER", 1e200, uncomputableFigureText("Периметр будівлі (м) (*)", "K")},
         {"В", "FLOORS_FACT", 1e308, uncomputableFigureText("Кількість одиниць", "Вартість відтворення")},
+        // the foundation's coefficient from its prices, x the height
+        {"А", "BASEMENT_HEIGHT", 1e308, uncomputableFigureText("Висота фундамента з цоколем(м)", "Коеф.")},
     };
     for (const auto& c : cases) {
         locateLetter(c.letter);
@@ -326,6 +328,98 @@ TEST_F(DataObjTest, NegativeAndUncomputableLetterValuesAreRefused)
     EXPECT_NO_THROW(setLetter("VOLUME", 1e12));
     EXPECT_TRUE(messages.shown(widgets::MessageKind::Stop).isEmpty());
     EXPECT_EQ(letterValue("VOLUME").toDouble(), 1e12);
+}
+
+// An element value typed so large that a figure of its row or of the letter
+// has no finite value is refused the same way, naming the field as its grid
+// column does and the figure; the row keeps its value and nothing is
+// recalculated.
+TEST_F(DataObjTest, ElementValuesWithoutFiniteFiguresAreRefused)
+{
+    openUsual();
+    locateLetter("А");
+    dataset::Dataset& walls = group(kGroupWalls);
+    ASSERT_FALSE(walls.isEmpty());
+    // A wall whose coefficient follows its prices: 100 by the analog, 100
+    // now, no facing; half the letter's weight, worn 20 %.
+    walls.edit();
+    {
+        dataset::ReactionsHold hold(walls, {dataset::Event::FieldChange});
+        for (const auto& [field, value] : {std::pair{"PRICE_OLD", 100.0}, {"PRICE_NEW", 100.0}, {"FACING_PRICE", 0.0},
+                                           {"USER_KOEFF", 1.0}, {"KOEFF", 1.0}, {"PERCENTAGE_OLD", 50.0},
+                                           {"PERCENTAGE_NEW", 50.0}, {"WEAR_PERCENTAGE", 20.0}})
+            walls.field(field).setValue(value);
+    }
+    walls.post();
+    const QString weight = QStringLiteral("Питома вага після поправок(%)");
+    const struct {
+        const char* field;
+        double value;
+        QString message;
+    } cases[] = {
+        // 1e307 x 50 x 100
+        {"KOEFF", 1e307, uncomputableFigureText("Коеф.", weight)},
+        // a coefficient of 1e306 from the prices, then as above
+        {"USER_KOEFF", 1e306, uncomputableFigureText("Додат. коеф.", weight)},
+        // 100 x 1.7e308: the rule would keep the old coefficient
+        {"USER_KOEFF", 1.7e308, uncomputableFigureText("Додат. коеф.", "Коеф.")},
+        {"FACING_PRICE", 1.7e308, uncomputableFigureText("Вартість облицювання", weight)},
+        {"PERCENTAGE_OLD", 1e308, uncomputableFigureText("Питома вага(%)", weight)},
+        // 1e308 x 20 % of wear
+        {"PERCENTAGE_ADD", 1e308, uncomputableFigureText("Скориг. питома вага(%)", "Середній відсоток зносу(%)")},
+        // its share of the letter's total, x 10000
+        {"PERCENTAGE_NEW", 1.7e308, uncomputableFigureText(weight, "Скориг. питома вага(%)")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + std::to_string(c.value));
+        walls.edit();
+        const QVariant before = walls.value(c.field);
+        const QVariant koeff = walls.value("KOEFF");
+        const int recalculated = recalculations();
+        messages.reset();
+        EXPECT_THROW(walls.field(c.field).setValue(c.value), dataset::Abort);
+        ASSERT_NE(messages.last(), nullptr);
+        EXPECT_EQ(messages.last()->kind, widgets::MessageKind::Stop);
+        EXPECT_EQ(messages.last()->text, c.message);
+        EXPECT_EQ(walls.value(c.field), before);
+        EXPECT_EQ(walls.value("KOEFF"), koeff);
+        EXPECT_EQ(recalculations(), recalculated);
+        walls.cancel();
+    }
+
+    // A large coefficient whose figures are still finite is taken, and its
+    // rule runs as before.
+    messages.reset();
+    walls.edit();
+    EXPECT_NO_THROW(walls.field("KOEFF").setValue(1e6));
+    walls.post();
+    EXPECT_TRUE(messages.shown(widgets::MessageKind::Stop).isEmpty());
+    EXPECT_EQ(walls.value("KOEFF").toDouble(), 1e6);
+    EXPECT_EQ(walls.value("PERCENTAGE_NEW").toDouble(),
+              RoundHalfEven(1e6 * walls.value("PERCENTAGE_OLD").toDouble() * 100.0) / 100.0);
+}
+
+// The engineering group's coefficient is the appraiser's own, whatever its
+// prices: a huge one is refused even on a row without a price by the analog.
+TEST_F(DataObjTest, AnEngineeringCoefficientWithoutFiniteFiguresIsRefused)
+{
+    openUsual();
+    locateLetter("А");
+    dataset::Dataset& engineering = group(kGroupEngineering);
+    engineering.append();
+    {
+        dataset::ReactionsHold hold(engineering, {dataset::Event::FieldChange});
+        engineering.field("CONSTR_CODE").setValue(7001.0);
+        engineering.field("PERCENTAGE_OLD").setValue(5.0);
+    }
+    messages.reset();
+    EXPECT_THROW(engineering.field("USER_KOEFF").setValue(1e307), dataset::Abort);
+    ASSERT_NE(messages.last(), nullptr);
+    EXPECT_EQ(messages.last()->text, uncomputableFigureText("Додат. коеф.", "Питома вага після поправок(%)"));
+    EXPECT_TRUE(engineering.field("USER_KOEFF").isNull());
+    EXPECT_NO_THROW(engineering.field("USER_KOEFF").setValue(1.5));
+    EXPECT_EQ(engineering.value("KOEFF").toDouble(), 1.5);
+    engineering.cancel();
 }
 
 // ------------------------------------------------------------------ object-wide corrections and totals

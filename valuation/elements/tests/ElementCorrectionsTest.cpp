@@ -195,6 +195,52 @@ TEST_F(ElementCorrectionsTest, CancellingTheQuantityWritesNothing)
     doors.cancel();
 }
 
+// A quantity so large that the element's weight, or a figure the letter
+// computes from it, has no finite value: refused with a message naming the
+// quantity and the figure, and nothing is written.
+TEST_F(ElementCorrectionsTest, AQuantityWithoutFiniteFiguresIsRefused)
+{
+    // A letter of 10 m3 at 250: a cost of 2500.
+    openWith({fromAnalog(QStringLiteral("А"), 1, 1, 10, 250)});
+    Dataset& doors = group(kGroupDoors);
+    const struct {
+        const char* quantity;
+        QString figure;
+    } cases[] = {
+        // 500 x 1e306 x 100: no weight at all
+        {"1e306", QStringLiteral("Питома вага(%)")},
+        // a weight of 2e304 %, which no share of the letter's total can hold
+        {"1e303", QStringLiteral("Скориг. питома вага(%)")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.quantity);
+        messages.reset();
+        doors.append();
+        dialogs.scriptNext("FormSelectConstrElems", [](QDialog& d) { pickElement(d, kDoorAt500); });
+        dialogs.scriptNext("Sel_account_form", [&c](QDialog& d) {
+            auto& form = dynamic_cast<TSel_account_form&>(d);
+            typeAndConfirm(form.entry(), form.okButton(), QString::fromLatin1(c.quantity));
+        });
+        corrections->DBGrid_Obj_Calc_EditButtonClick(kGroupDoors, QStringLiteral("CODE"));
+        EXPECT_EQ(stops(), QStringList{uncomputableFigureText(kQuantityLabel, c.figure)});
+        EXPECT_TRUE(doors.field("CONSTR_CODE").isNull());
+        EXPECT_TRUE(doors.field("PERCENTAGE_OLD").isNull());
+        doors.cancel();
+    }
+    // A large quantity whose figures are finite is weighed as usual.
+    dialogs.scriptNext("FormSelectConstrElems", [](QDialog& d) { pickElement(d, kDoorAt500); });
+    dialogs.scriptNext("Sel_account_form", [](QDialog& d) {
+        auto& form = dynamic_cast<TSel_account_form&>(d);
+        typeAndConfirm(form.entry(), form.okButton(), QStringLiteral("1e6"));
+    });
+    messages.reset();
+    doors.append();
+    corrections->DBGrid_Obj_Calc_EditButtonClick(kGroupDoors, QStringLiteral("CODE"));
+    EXPECT_TRUE(stops().isEmpty());
+    EXPECT_DOUBLE_EQ(value(doors, "PERCENTAGE_OLD"), 2e7);
+    doors.cancel();
+}
+
 TEST_F(ElementCorrectionsTest, AnElementCannotBeAddedToALetterWithoutCost)
 {
     LetterSpec house = fromAnalog(QStringLiteral("А"), 1, 1, 100, 250);
@@ -467,6 +513,28 @@ TEST_F(ElementCorrectionsTest, TheBasementValuedApartReducesTheFoundation)
     EXPECT_EQ(stops(), QStringList{kImpossibleBasementText});
     EXPECT_DOUBLE_EQ(group(kGroupFoundation).field("USER_KOEFF").asDouble(), 0.65);
     EXPECT_EQ(letters.field("ADJUST_AREA_BASEMENT").asDouble(), 50.0);
+}
+
+// A letter stored with a basement height so large that the foundation's
+// coefficient has no finite value: the correction is refused with the
+// field's name and the basement area stays as it was.
+TEST_F(ElementCorrectionsTest, ABasementCorrectionTheFoundationRefusesLeavesTheAreaAsItWas)
+{
+    openWith({fromAnalog(QStringLiteral("А"), 1, 1, 270, 4150)}, [](fb::Transaction& tr) {
+        fb::execute(tr, QStringLiteral("update OBJECTS set BASEMENT_HEIGHT = 1e308"));
+    });
+    Dataset& found = group(kGroupFoundation);
+    ASSERT_GT(value(found, "PRICE_OLD"), 0.0);
+    const double userKoeff = value(found, "USER_KOEFF");
+    dialogs.scriptNext("Basement_Correct_Form", [](QDialog& d) {
+        auto& form = dynamic_cast<TBasement_Correct_Form&>(d);
+        form.entry()->setText(QStringLiteral("50"));
+        form.okButton()->click();
+    });
+    corrections->Basement_BtnClick();
+    EXPECT_EQ(stops(), QStringList{uncomputableFigureText(QStringLiteral("Додат. коеф."), QStringLiteral("Коеф."))});
+    EXPECT_EQ(value(found, "USER_KOEFF"), userKoeff);
+    EXPECT_TRUE(obj->Obj_Main_DSet.field("ADJUST_AREA_BASEMENT").isNull());
 }
 
 TEST_F(ElementCorrectionsTest, NoBasementCorrectionWithoutABaseArea)

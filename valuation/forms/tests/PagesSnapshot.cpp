@@ -1,19 +1,30 @@
 // Builds the letters' page and the calculation page over an object of the
 // demo database (a house valued by analog 1-1, a shed by analog 3-1 and a
-// fence priced by the unit) and saves pictures of them into a folder.
+// fence priced by the unit) and saves pictures of them into a folder; last,
+// an additional coefficient typed too large into the foundation's grid and refused
+// with the program's own message box. With TX_SCREENS set (under a display),
+// the whole screen is taken with `import -window root` while that message
+// shows.
 
 #include "valuation/testing/DemoLetters.h"
 #include "valuation/testing/DemoModules.h"
 
+#include "platform/dataset/DatasetModel.h"
 #include "platform/widgets/ScriptedMessageService.h"
+#include "valuation/forms/CalculationPage.h"
 #include "valuation/forms/LetterPage.h"
 #include "valuation/forms/ObjectPaneController.h"
 #include "valuation/rules/geometry.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 
 #include <iostream>
 
@@ -70,6 +81,53 @@ void save(QWidget& window, const QString& path)
     else std::cout << path.toStdString() << "\n";
 }
 
+// Types `text` into the foundation's additional coefficient of the first row and
+// presses Enter, with the real message boxes; while the refusal shows, the
+// screen goes to $TX_SCREENS/<screen>.png, and after it to <screen>-after.png.
+void typeRefusedCoefficient(CalculationPage& page, const QString& text, const QString& screen)
+{
+    QTableView* grid = page.grid(0);
+    auto* model = qobject_cast<dataset::DatasetModel*>(grid->model());
+    const QModelIndex cell = model->index(0, model->columnOf(QStringLiteral("USER_KOEFF")));
+    grid->scrollTo(cell);
+    grid->setFocus();
+    grid->setCurrentIndex(cell);
+    grid->edit(cell);
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* e : grid->viewport()->findChildren<QLineEdit*>())
+        if (e->isVisible()) editor = e;
+    if (!editor) {
+        std::cerr << "no cell editor\n";
+        return;
+    }
+    editor->setText(text);
+    QApplication::processEvents();
+
+    widgets::MessageService* scripted = widgets::setMessageService(nullptr);
+    const QByteArray screens = qgetenv("TX_SCREENS");
+    const auto shoot = [&screens](const QString& name) {
+        if (screens.isEmpty()) return;
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        const QString path = QDir(QString::fromLocal8Bit(screens)).filePath(name + QStringLiteral(".png"));
+        if (QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path}) == 0)
+            std::cout << path.toStdString() << "\n";
+    };
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box) return;
+        poll.stop();
+        shoot(screen);
+        if (auto* message = qobject_cast<QMessageBox*>(box)) std::cout << "message: " << message->text().toStdString() << "\n";
+        box->close();
+    });
+    poll.start(50);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(editor, &enter);
+    shoot(screen + QStringLiteral("-after"));
+    widgets::setMessageService(scripted);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -103,6 +161,11 @@ int main(int argc, char** argv)
     pane.setCurrentIndex(1);
     obj.Obj_Main_DSet.locate(QStringLiteral("OBJ_SUB_CODE"), QStringLiteral("В"));
     save(pane, folder + QStringLiteral("/valuation_page1_structure.png"));
+    obj.Obj_Main_DSet.locate(QStringLiteral("OBJ_SUB_CODE"), QStringLiteral("А"));
+    pane.setCurrentIndex(3);
+    typeRefusedCoefficient(*controller.calculationPage(), QStringLiteral("1e308"),
+                           QStringLiteral("i17-element-coefficient-1e308"));
+    save(pane, folder + QStringLiteral("/valuation_page3_after_refusal.png"));
     obj.CloseEditObj();
     return 0;
 }

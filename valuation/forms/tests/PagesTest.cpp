@@ -4,6 +4,7 @@
 
 #include "valuation/testing/ValuationTest.h"
 
+#include "platform/dataset/DatasetModel.h"
 #include "platform/widgets/CollapsibleGroupBox.h"
 #include "valuation/forms/CalculationPage.h"
 #include "valuation/forms/ChoiceBoxes.h"
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
@@ -226,6 +228,49 @@ TEST_F(PagesTest, AClickOnAnotherTabAsksBeforeTheTabSwitches)
     EXPECT_EQ(pane->currentIndex(), 1);
     EXPECT_EQ(switches, 1);
     EXPECT_FALSE(znt->ChangesPending());
+}
+
+// An element's additional coefficient typed into its grid so large that the
+// coefficient its prices give has no finite value: refused with the field's
+// name, and the cell shows the row's value again.
+TEST_F(PagesTest, AHugeCoefficientTypedInAnElementGridIsRefused)
+{
+    go(1);
+    go(3);
+    locateLetter("А");
+    dataset::Dataset& walls = group(1);
+    ASSERT_FALSE(walls.isEmpty());
+    ASSERT_GT(walls.field("PRICE_OLD").asDouble(), 0.0) << "its coefficient follows its prices";
+    ASSERT_GT(walls.field("PRICE_NEW").asDouble() + walls.field("FACING_PRICE").asDouble(), 2.0) << "x 1e308 overflows";
+    QTableView* grid = controller->calculationPage()->grid(1);
+    auto* model = qobject_cast<dataset::DatasetModel*>(grid->model());
+    ASSERT_NE(model, nullptr);
+    const QModelIndex cell = model->index(0, model->columnOf(QStringLiteral("USER_KOEFF")));
+    const QString shown = cell.data(Qt::DisplayRole).toString();
+    const QVariant before = walls.value("USER_KOEFF");
+    const QVariant koeff = walls.value("KOEFF");
+    const auto openEditor = [grid]() -> QLineEdit* {
+        for (QLineEdit* e : grid->viewport()->findChildren<QLineEdit*>())
+            if (e->isVisible()) return e;
+        return nullptr;
+    };
+
+    grid->setFocus();
+    grid->setCurrentIndex(cell);
+    grid->edit(cell);
+    QLineEdit* editor = openEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("1e308"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+
+    EXPECT_EQ(stops(), QStringList{uncomputableFigureText(QStringLiteral("Додат. коеф."), QStringLiteral("Коеф."))});
+    EXPECT_EQ(walls.value("USER_KOEFF"), before);
+    EXPECT_EQ(walls.value("KOEFF"), koeff);
+    EXPECT_EQ(cell.data(Qt::DisplayRole).toString(), shown);
+    EXPECT_EQ(openEditor(), nullptr);
+    walls.cancel();
 }
 
 TEST_F(PagesTest, AGroupBoxWhosePostFailsUnfoldsAgain)

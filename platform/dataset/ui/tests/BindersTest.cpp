@@ -15,8 +15,11 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
 
 using namespace dataset;
 using namespace dataset::ui;
@@ -273,4 +276,166 @@ TEST_F(Binders, TypingIntoAnEmptyDatasetInserts)
     EXPECT_EQ(empty->value(QStringLiteral("NAME")), QVariant(QStringLiteral("first")));
 }
 
+// ------------------------------------------------------------------ a refused value and what is shown after it
+
+// Refuses a price above 1000 as the program refuses a typed value: a modal
+// message (which takes the focus while it shows), then a silent Abort. With
+// `asError` the refusal is an error for the widget's handler instead, which
+// shows the same message.
+class RefusedValues : public Binders {
+protected:
+    void SetUp() override
+    {
+        Binders::SetUp();
+        ds->field(QStringLiteral("PRICE")).onValidate([this](const Field&, const QVariant& proposed) {
+            if (proposed.toDouble() <= 1000) return;
+            if (asError) throw DatasetError(QStringLiteral("too dear"));
+            showMessage();
+            throw Abort{};
+        });
+        window.resize(500, 300);
+        auto* layout = new QVBoxLayout(&window);
+        edit = new QLineEdit;
+        other = new QLineEdit;
+        view = new QTableView;
+        layout->addWidget(edit);
+        layout->addWidget(other);
+        layout->addWidget(view);
+        auto* binder = new LineEditBinder(edit, ds.get(), QStringLiteral("PRICE"));
+        binder->setErrorHandler(showing);
+        grid = new GridBinder(view, ds.get(), {{QStringLiteral("NAME")}, {QStringLiteral("PRICE")}});
+        grid->setErrorHandler(showing);
+        window.show();
+        activate();
+    }
+    // The window takes the focus back after a message, as a person's click would.
+    void activate()
+    {
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+    void showMessage()
+    {
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Refused"), QStringLiteral("too dear"), QMessageBox::Ok, &window);
+        QTimer::singleShot(20, &box, [&box] {
+            focusDuringMessage = QApplication::focusWidget();
+            box.accept();
+        });
+        box.exec();
+        ++messagesShown;
+    }
+    // The cell editor the grid shows now, if any.
+    QLineEdit* openCellEditor() const
+    {
+        for (QLineEdit* e : view->viewport()->findChildren<QLineEdit*>())
+            if (e->isVisible()) return e;
+        return nullptr;
+    }
+
+    bool asError = false;
+    int messagesShown = 0;
+    inline static QWidget* focusDuringMessage = nullptr;
+    ErrorHandler showing = [this](const std::exception&) { showMessage(); };
+    QWidget window;
+    QLineEdit* edit = nullptr;
+    QLineEdit* other = nullptr;
+    QTableView* view = nullptr;
+    GridBinder* grid = nullptr;
+};
+
+// However the typing ends (Enter, the focus moving on, F2), after the
+// message the edit shows the field's value again, and the row holds it.
+TEST_F(RefusedValues, TheLineEditShowsTheFieldsValueAgainAfterTheMessage)
+{
+    const struct {
+        const char* how;
+        bool asError;
+        std::function<void()> finish;
+    } endings[] = {
+        {"Enter", false, [this] { QTest::keyClick(edit, Qt::Key_Return); }},
+        {"focus to another field", false, [this] { other->setFocus(Qt::TabFocusReason); }},
+        {"F2", false, [this] { QTest::keyClick(edit, Qt::Key_F2); }},
+        {"a post from a button that takes no focus", false, [this] { EXPECT_THROW(ds->post(), Abort); }},
+        {"a move to the next row", false, [this] { EXPECT_THROW(ds->next(), Abort); }},
+        {"Enter, refused by an error", true, [this] { QTest::keyClick(edit, Qt::Key_Return); }},
+    };
+    for (const auto& e : endings) {
+        SCOPED_TRACE(e.how);
+        asError = e.asError;
+        messagesShown = 0;
+        focusDuringMessage = nullptr;
+        activate();
+        edit->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        ASSERT_TRUE(edit->hasFocus());
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("5000"));
+        EXPECT_EQ(edit->text(), QStringLiteral("5000"));
+        e.finish();
+        QApplication::processEvents();
+        EXPECT_EQ(messagesShown, 1);
+        EXPECT_NE(focusDuringMessage, edit) << "the message took the focus";
+        EXPECT_EQ(ds->recNo(), 0);
+        EXPECT_DOUBLE_EQ(ds->field(QStringLiteral("PRICE")).asDouble(), 1.5);
+        const Field& price = ds->field(QStringLiteral("PRICE"));
+        EXPECT_EQ(edit->text(), edit->hasFocus() ? price.editText() : price.displayText());
+        EXPECT_NE(edit->text(), QStringLiteral("5000"));
+        // Leaving the edit afterwards writes nothing and asks nothing more.
+        activate();
+        other->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        EXPECT_EQ(edit->text(), QStringLiteral("1.50"));
+        EXPECT_EQ(messagesShown, 1);
+        ds->cancel();
+    }
+}
+
+// A refused cell: the editor closes after the message and the cell shows
+// the row's value, whichever way the cell was left.
+TEST_F(RefusedValues, TheGridCellShowsTheRowsValueAgainAfterTheMessage)
+{
+    const struct {
+        const char* how;
+        bool asError;
+        std::function<void(QLineEdit*)> finish;
+    } endings[] = {
+        {"Enter", false, [](QLineEdit* e) { QTest::keyClick(e, Qt::Key_Return); }},
+        {"Tab", false, [](QLineEdit* e) { QTest::keyClick(e, Qt::Key_Tab); }},
+        {"focus to another field", false, [this](QLineEdit*) { other->setFocus(Qt::MouseFocusReason); }},
+        {"F2", false, [](QLineEdit* e) { QTest::keyClick(e, Qt::Key_F2); }},
+        {"a click on another row", false, [this](QLineEdit*) { view->setCurrentIndex(grid->model()->index(1, 1)); }},
+        {"Enter, refused by an error", true, [](QLineEdit* e) { QTest::keyClick(e, Qt::Key_Return); }},
+    };
+    const QModelIndex cell = grid->model()->index(0, 1);
+    const QString shown = cell.data(Qt::DisplayRole).toString();
+    ASSERT_EQ(shown, QStringLiteral("1.50"));
+    for (const auto& e : endings) {
+        SCOPED_TRACE(e.how);
+        asError = e.asError;
+        messagesShown = 0;
+        activate();
+        ds->first();
+        view->setFocus(Qt::OtherFocusReason);
+        view->setCurrentIndex(cell);
+        view->edit(cell);
+        QLineEdit* editor = openCellEditor();
+        ASSERT_NE(editor, nullptr);
+        editor->setFocus(Qt::OtherFocusReason);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("5000"));
+        e.finish(editor);
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        EXPECT_EQ(messagesShown, 1);
+        EXPECT_DOUBLE_EQ(ds->rowAt(0).asDouble(QStringLiteral("PRICE")), 1.5);
+        EXPECT_EQ(cell.data(Qt::DisplayRole).toString(), shown);
+        // No editor is left open with the refused text; one the move opened
+        // on the next cell shows that cell's own value.
+        if (QLineEdit* left = openCellEditor()) {
+            EXPECT_NE(left->text(), QStringLiteral("5000"));
+        }
+        ds->cancel();
+    }
+}
+
 } // namespace
+
