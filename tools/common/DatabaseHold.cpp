@@ -36,8 +36,10 @@ void copyAttributes(const QString& from, const QString& to)
     const QByteArray target = to.toLocal8Bit();
     ::chmod(target.constData(), st.st_mode & 07777);
     // Only root changes the owner; a member of the group may change the group.
-    if (::chown(target.constData(), st.st_uid, st.st_gid) != 0)
-        (void)::chown(target.constData(), static_cast<uid_t>(-1), st.st_gid);
+    if (::chown(target.constData(), st.st_uid, st.st_gid) != 0
+        && ::chown(target.constData(), static_cast<uid_t>(-1), st.st_gid) != 0) {
+        // Neither is allowed: the copy stays this user's, as any file it makes.
+    }
 }
 
 } // namespace

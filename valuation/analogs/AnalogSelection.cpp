@@ -393,7 +393,6 @@ void AnalogSelection::takeAnalogOver(bool raise)
     Dataset& list = obj_.Obj_Params_DSet;
     Dataset& letters = obj_.Obj_Main_DSet;
     Dataset& object = obj_.Obj_Base_DSet;
-    db::Tdata_znt_form& znt = obj_.znt();
     {
         // These writes raise no pending-changes flag: they are saved here.
         dataset::ReactionsHold objectHold(object, {Event::AfterPost});
