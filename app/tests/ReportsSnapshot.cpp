@@ -3,46 +3,19 @@
 // prepared object, shown under a display, and the screen saved as pictures
 // (app_reports_snapshot <folder>; run under xvfb-run).
 
-#include "app/main/MainForm.h"
-#include "app/main/Program.h"
-#include "app/main/ProgramParts.h"
-#include "db/testing/TestDatabase.h"
-#include "platform/sys/ConnectionSettings.h"
-#include "platform/widgets/ScriptedDialogRunner.h"
-#include "platform/widgets/ScriptedMessageService.h"
-#include "reports/testing/ReportObject.h"
+#include "app/tests/SnapshotProgram.h"
 
-#include <QApplication>
+#include <QCheckBox>
 #include <QDir>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QProcess>
-#include <QPushButton>
-#include <QTemporaryDir>
-#include <QCheckBox>
-#include <QThread>
 
-#include <iostream>
+using app::testing::saveScreen;
+using app::testing::settle;
 
 namespace {
 
-void settle()
-{
-    for (int i = 0; i < 20; ++i) {
-        QApplication::processEvents();
-        QThread::msleep(25);
-    }
-}
-
-void screen(const QString& path)
-{
-    settle();
-    if (QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path}) != 0)
-        std::cerr << "cannot save " << path.toStdString() << "\n";
-    else
-        std::cout << path.toStdString() << "\n";
-}
+void screen(const QString& path) { saveScreen(path); }
 
 } // namespace
 
@@ -50,34 +23,10 @@ int main(int argc, char** argv)
 {
     QApplication qapp(argc, argv);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath();
-    QTemporaryDir settingsDir;
-    qputenv("TX_SETTINGS_DIR", settingsDir.path().toLocal8Bit());
-    db::testing::TestDatabase database;
-    {
-        fb::Attachment att = database.attach();
-        fb::ScopedTransaction tr(att);
-        reports::testing::writeReportObject(tr);
-        tr.commit();
-    }
-    sys::ConnectionSettings s;
-    s.PathToBase = database.path();
-    s.UserName = QStringLiteral("SYSDBA");
-    sys::saveConnectionSettings(s);
-
-    widgets::ScriptedMessageService messages;
-    widgets::ScopedMessageService installMessages{messages};
-    widgets::ScriptedDialogRunner dialogs;
-    widgets::ScopedDialogRunner installDialogs{dialogs};
-    app::Program program(sys::DefaultSettingsFile(settingsDir.filePath(QStringLiteral("znt_default.ini"))));
-    app::TMainForm& window = program.mainForm();
-    window.resize(1400, 900);
-    window.move(0, 0);
-    window.show();
-    dialogs.scriptNext(QStringLiteral("frmConnectUser"), [](QDialog& d) {
-        d.findChild<QLineEdit*>(QStringLiteral("EditPassword"))->setText(QStringLiteral("admin"));
-        d.findChild<QPushButton*>(QStringLiteral("YesBtn"))->click();
-    });
-    window.openBase();
+    app::testing::SnapshotProgram snapshot;
+    app::Program& program = snapshot.program;
+    app::TMainForm& window = snapshot.window();
+    snapshot.signIn();
 
     // The object list with the "Звіти" menu open.
     QMenu* menu = window.findChild<QMenu*>(QStringLiteral("MainItem5"));
