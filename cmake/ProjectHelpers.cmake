@@ -37,8 +37,12 @@ endfunction()
 # tx_add_benchmark(<name> SOURCES ... LIBS ...): a Google Benchmark program in bench/.
 function(tx_add_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/bench/build_context.cpp)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+  # Every run's context names the build type and its optimisation flags.
+  string(TOUPPER "${CMAKE_BUILD_TYPE}" build_type)
+  target_compile_definitions(${name} PRIVATE TX_BUILD_TYPE="${CMAKE_BUILD_TYPE}"
+                             TX_BUILD_FLAGS="${CMAKE_CXX_FLAGS_${build_type}}")
 endfunction()
 
 # tx_stage_program(<target> [SUBDIR dir] [HELPER]): put a program into the

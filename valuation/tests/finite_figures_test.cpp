@@ -41,32 +41,33 @@ constexpr double kMax = std::numeric_limits<double>::max();
 TEST(TypedElementValues, AValueWithoutAFiniteFigureOfItsRowNamesTheFigure) {
   const struct {
     const char* what;
-    ElementRow row;
+    ElementRow (*row)();  // a builder, not a row: GCC 12 at -O3 fails on a table of built rows
     int group;
     ElementValue column;
     double value;
     double basement_height;
     const char* figure;
   } cases[] = {
-      {"coefficient x weight x 100", PricedRow(), kGroupWalls, ElementValue::KOEFF, 1e307, 1.0,
+      {"coefficient x weight x 100", PricedRow, kGroupWalls, ElementValue::KOEFF, 1e307, 1.0,
        "PERCENTAGE_NEW"},
-      {"weight x coefficient x 100", PricedRow(), kGroupWalls, ElementValue::PERCENTAGE_OLD, 1e308, 1.0,
+      {"weight x coefficient x 100", PricedRow, kGroupWalls, ElementValue::PERCENTAGE_OLD, 1e308, 1.0,
        ""},  // PERCENTAGE_OLD alone runs no rule: the letter's check finds it
-      {"prices x user coefficient", PricedRow(), kGroupWalls, ElementValue::USER_KOEFF, kMax, 1.0, "KOEFF"},
-      {"a coefficient of 1e306 from the prices", PricedRow(), kGroupWalls, ElementValue::USER_KOEFF, 1e306,
+      {"prices x user coefficient", PricedRow, kGroupWalls, ElementValue::USER_KOEFF, kMax, 1.0, "KOEFF"},
+      {"a coefficient of 1e306 from the prices", PricedRow, kGroupWalls, ElementValue::USER_KOEFF, 1e306,
        1.0, "PERCENTAGE_NEW"},
-      {"the basement height in the foundation", PricedRow(), kGroupFoundation, ElementValue::USER_KOEFF, 1e300,
+      {"the basement height in the foundation", PricedRow, kGroupFoundation, ElementValue::USER_KOEFF, 1e300,
        1e10, "KOEFF"},
-      {"the engineering coefficient is the user's", WithoutAnalogPrice(), kGroupEngineering,
+      {"the engineering coefficient is the user's", WithoutAnalogPrice, kGroupEngineering,
        ElementValue::USER_KOEFF, 1e307, 1.0, "PERCENTAGE_NEW"},
-      {"no price by the analog: the coefficient stays", WithoutAnalogPrice(), kGroupWalls,
+      {"no price by the analog: the coefficient stays", WithoutAnalogPrice, kGroupWalls,
        ElementValue::USER_KOEFF, 1e307, 1.0, ""},
-      {"facing price", PricedRow(), kGroupWalls, ElementValue::FACING_PRICE, kMax, 1.0, "PERCENTAGE_NEW"},
-      {"corrected weight x wear", PricedRow(), kGroupWalls, ElementValue::PERCENTAGE_ADD, 1e308, 1.0,
+      {"facing price", PricedRow, kGroupWalls, ElementValue::FACING_PRICE, kMax, 1.0, "PERCENTAGE_NEW"},
+      {"corrected weight x wear", PricedRow, kGroupWalls, ElementValue::PERCENTAGE_ADD, 1e308, 1.0,
        "WEAR_PERCENTAGE_RES"},
   };
   for (const auto& c : cases) {
-    ElementRow row = c.row;
+    const ElementRow original = c.row();
+    ElementRow row = original;
     const std::optional<UncomputableFigure> figure =
         TypeElementValue(row, c.group, c.column, c.value, c.basement_height);
     if (*c.figure == '\0') {
@@ -77,9 +78,9 @@ TEST(TypedElementValues, AValueWithoutAFiniteFigureOfItsRowNamesTheFigure) {
     EXPECT_EQ(figure->column, c.figure) << c.what;
     EXPECT_EQ(figure->group, c.group) << c.what;
     EXPECT_EQ(figure->constr_code, 5.0) << c.what;
-    EXPECT_EQ(row.KOEFF, c.row.KOEFF) << c.what;
-    EXPECT_EQ(row.USER_KOEFF, c.row.USER_KOEFF) << c.what;
-    EXPECT_EQ(row.PERCENTAGE_NEW, c.row.PERCENTAGE_NEW) << c.what;
+    EXPECT_EQ(row.KOEFF, original.KOEFF) << c.what;
+    EXPECT_EQ(row.USER_KOEFF, original.USER_KOEFF) << c.what;
+    EXPECT_EQ(row.PERCENTAGE_NEW, original.PERCENTAGE_NEW) << c.what;
   }
 }
 
@@ -100,31 +101,32 @@ TEST(TypedElementValues, AFiniteValueRunsTheRuleOfItsField) {
   const double height = 1.4;
   const struct {
     const char* what;
-    ElementRow row;
+    ElementRow (*row)();  // a builder, not a row: GCC 12 at -O3 fails on a table of built rows
     int group;
     ElementValue column;
     double value;
     void (*rule)(ElementRow&, int, double, double);
   } cases[] = {
-      {"coefficient", PricedRow(), kGroupWalls, ElementValue::KOEFF, 1.25,
+      {"coefficient", PricedRow, kGroupWalls, ElementValue::KOEFF, 1.25,
        [](ElementRow& r, int, double v, double) { SetKoeff(r, v); }},
-      {"user coefficient", PricedRow(), kGroupWalls, ElementValue::USER_KOEFF, 1.3,
+      {"user coefficient", PricedRow, kGroupWalls, ElementValue::USER_KOEFF, 1.3,
        [](ElementRow& r, int g, double v, double h) { SetUserKoeff(r, g, v, h); }},
-      {"user coefficient of the foundation", PricedRow(), kGroupFoundation, ElementValue::USER_KOEFF, 0.8,
+      {"user coefficient of the foundation", PricedRow, kGroupFoundation, ElementValue::USER_KOEFF, 0.8,
        [](ElementRow& r, int g, double v, double h) { SetUserKoeff(r, g, v, h); }},
-      {"user coefficient of the engineering", WithoutAnalogPrice(), kGroupEngineering,
+      {"user coefficient of the engineering", WithoutAnalogPrice, kGroupEngineering,
        ElementValue::USER_KOEFF, 2.0, [](ElementRow& r, int g, double v, double h) { SetUserKoeff(r, g, v, h); }},
-      {"facing price", PricedRow(), kGroupWalls, ElementValue::FACING_PRICE, 30.0,
+      {"facing price", PricedRow, kGroupWalls, ElementValue::FACING_PRICE, 30.0,
        [](ElementRow& r, int g, double v, double h) { SetFacingPrice(r, g, v, h); }},
-      {"corrected weight", PricedRow(), kGroupWalls, ElementValue::PERCENTAGE_ADD, 40.0,
+      {"corrected weight", PricedRow, kGroupWalls, ElementValue::PERCENTAGE_ADD, 40.0,
        [](ElementRow& r, int, double v, double) { SetPercentageAdd(r, v); }},
-      {"weight by the analog", PricedRow(), kGroupWalls, ElementValue::PERCENTAGE_OLD, 30.0,
+      {"weight by the analog", PricedRow, kGroupWalls, ElementValue::PERCENTAGE_OLD, 30.0,
        [](ElementRow& r, int, double v, double) { r.PERCENTAGE_OLD = v; }},
   };
   for (const auto& c : cases) {
-    ElementRow typed = c.row;
+    const ElementRow original = c.row();
+    ElementRow typed = original;
     EXPECT_FALSE(TypeElementValue(typed, c.group, c.column, c.value, height)) << c.what;
-    ElementRow expected = c.row;
+    ElementRow expected = original;
     c.rule(expected, c.group, c.value, height);
     EXPECT_EQ(typed.KOEFF, expected.KOEFF) << c.what;
     EXPECT_EQ(typed.USER_KOEFF, expected.USER_KOEFF) << c.what;
@@ -134,8 +136,8 @@ TEST(TypedElementValues, AFiniteValueRunsTheRuleOfItsField) {
     EXPECT_EQ(typed.PERCENTAGE_ADD, expected.PERCENTAGE_ADD) << c.what;
     EXPECT_EQ(typed.WEAR_PERCENTAGE_RES, expected.WEAR_PERCENTAGE_RES) << c.what;
     EXPECT_EQ(typed.UNITARY_PRICE, expected.UNITARY_PRICE) << c.what;
-    EXPECT_FALSE(typed.PERCENTAGE_NEW == c.row.PERCENTAGE_NEW && typed.KOEFF == c.row.KOEFF &&
-                 typed.PERCENTAGE_ADD == c.row.PERCENTAGE_ADD && typed.PERCENTAGE_OLD == c.row.PERCENTAGE_OLD)
+    EXPECT_FALSE(typed.PERCENTAGE_NEW == original.PERCENTAGE_NEW && typed.KOEFF == original.KOEFF &&
+                 typed.PERCENTAGE_ADD == original.PERCENTAGE_ADD && typed.PERCENTAGE_OLD == original.PERCENTAGE_OLD)
         << c.what << ": the value changed nothing";
   }
 }
