@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
+#include <ctime>
 
 namespace {
 
@@ -36,12 +37,19 @@ void fillObjects(const db::testing::TestDatabase& database)
 
 double secondsOf(QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) / 1e9; }
 
+double processCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
 void BM_ObjectListVsPlainFetch(benchmark::State& state)
 {
     db::testing::TestDatabase database;
     fillObjects(database);
     const double target = kObjects - 5;
-    double fetchSeconds = 0, openSeconds = 0;
+    double fetchSeconds = 0, openSeconds = 0, fetchCpu = 0, openCpu = 0;
     for (auto _ : state) {
         db::Tdata_znt_form znt;
         znt.settings().PathToBase = database.path();
@@ -50,6 +58,7 @@ void BM_ObjectListVsPlainFetch(benchmark::State& state)
             return;
         }
         QElapsedTimer timer;
+        double cpu = processCpuSeconds();
         timer.start();
         {
             fb::Statement select(znt.transaction(), QStringLiteral("select * from OBJ_VIEW"));
@@ -62,12 +71,15 @@ void BM_ObjectListVsPlainFetch(benchmark::State& state)
             if (rows != kObjects) state.SkipWithError("fetched a wrong number of rows");
         }
         fetchSeconds += secondsOf(timer);
+        fetchCpu += processCpuSeconds() - cpu;
 
         objectbase::ObjectList list(znt);
         list.LastActiveViewObject = target;
+        cpu = processCpuSeconds();
         timer.restart();
         list.openList();
         openSeconds += secondsOf(timer);
+        openCpu += processCpuSeconds() - cpu;
         if (list.currentId() != target || list.Obj_View_Base_DSet.recordCount() != kObjects)
             state.SkipWithError("the list is not positioned on the remembered object");
         list.CloseViewObj();
@@ -77,6 +89,7 @@ void BM_ObjectListVsPlainFetch(benchmark::State& state)
     state.counters["fetch_ms"] = fetchSeconds / n * 1000;
     state.counters["open_ms"] = openSeconds / n * 1000;
     state.counters["ratio"] = openSeconds / fetchSeconds;
+    state.counters["ratio_cpu"] = openCpu / fetchCpu; // steadier on a machine shared with other work
 }
 BENCHMARK(BM_ObjectListVsPlainFetch)->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -288,7 +288,7 @@ void Dataset::fetchRows()
         cells.resize(base + stride);
         for (int c = 0; c < columnCount; ++c) {
             const int s = columnSlots_[static_cast<std::size_t>(c)];
-            if (s >= 0) cells[base + static_cast<std::size_t>(s)] = statement->value(c);
+            if (s >= 0) statement->readValue(c, cells[base + static_cast<std::size_t>(s)]);
         }
         stored.push_back(Stored::Unchanged);
     }

@@ -6,6 +6,12 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <numeric>
 
 namespace dataset {
 namespace {
@@ -137,65 +143,94 @@ void Dataset::rebuildView()
 
 namespace {
 
-// The values of one order field for the rows being sorted, held by type so
-// that a comparison is a plain comparison: whole numbers, dates and times as
-// integers, text case-folded once when the order ignores case. QString's
-// case-insensitive compare folds the same way character by character, so
-// the order is the one compareValues() gives.
+// The keys of one order field for the rows being sorted, extracted once.
+// Where every value of the column is of one kind, each becomes a 64-bit
+// integer whose order is the order of the values: whole numbers, dates and
+// times as they are counted, doubles by their bits turned into an ordered
+// integer, texts by their rank among the distinct texts of the column (each
+// distinct text case-folded and compared once, where the sort itself would
+// compare texts a million times; QString's case-insensitive compare folds
+// the same way character by character, so the order is the one
+// compareValues() gives). NULL sorts first: it takes the smallest integer,
+// and a descending field turns every key over (~key). A column whose values
+// are of mixed kinds, or hold the one integer kept for NULL, keeps its
+// values and compares them with compareValues().
+// The distinct texts of a column, each numbered once: an open-addressing
+// table of numbers keyed by a hash of the text's characters, smaller and
+// quicker than a general hash map for the hundred thousand lookups of a
+// large column.
+class DistinctTexts {
+public:
+    // The number of text, a new one (appended to distinct) when first seen.
+    qint64 idOf(const QString& text, std::vector<const QString*>& distinct)
+    {
+        if ((distinct.size() + 1) * 2 > slots_.size()) grow(distinct);
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t at = hashOf(text) & mask;; at = (at + 1) & mask) {
+            const int id = slots_[at];
+            if (id < 0) {
+                slots_[at] = static_cast<int>(distinct.size());
+                distinct.push_back(&text);
+                return slots_[at];
+            }
+            if (*distinct[static_cast<std::size_t>(id)] == text) return id;
+        }
+    }
+
+private:
+    static std::size_t hashOf(const QString& text)
+    {
+        // FNV-1a over the UTF-16 code units.
+        std::uint64_t h = 14695981039346656037ull;
+        for (const QChar c : text) h = (h ^ c.unicode()) * 1099511628211ull;
+        return static_cast<std::size_t>(h ^ (h >> 29));
+    }
+
+    void grow(const std::vector<const QString*>& distinct)
+    {
+        slots_.assign(std::max<std::size_t>(64, slots_.size() * 2), -1);
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t id = 0; id < distinct.size(); ++id) {
+            std::size_t at = hashOf(*distinct[id]) & mask;
+            while (slots_[at] >= 0) at = (at + 1) & mask;
+            slots_[at] = static_cast<int>(id);
+        }
+    }
+
+    std::vector<int> slots_;
+};
+
 class SortColumn {
 public:
     SortColumn(bool descending, Qt::CaseSensitivity cs) : descending_(descending), cs_(cs) {}
 
-    void fill(const std::vector<QVariant>& values, FieldType type)
+    void fill(const std::vector<const QVariant*>& values, FieldType type)
     {
         const std::size_t n = values.size();
-        null_.assign(n, 0);
-        kind_ = kindFor(type);
-        for (std::size_t i = 0; i < n && kind_ != Kind::Generic; ++i) {
-            const QVariant& v = values[i];
-            if (isNullValue(v)) {
-                null_[i] = 1;
-                continue;
-            }
-            if (!fits(v)) kind_ = Kind::Generic;
+        encoded_ = encode(values, type);
+        if (encoded_) {
+            if (descending_)
+                for (qint64& key : keys_) key = ~key;
+            return;
         }
-        switch (kind_) {
-        case Kind::Whole:
-            whole_.resize(n);
-            for (std::size_t i = 0; i < n; ++i) whole_[i] = null_[i] ? 0 : wholeKey(values[i]);
-            break;
-        case Kind::Real:
-            real_.resize(n);
-            for (std::size_t i = 0; i < n; ++i) real_[i] = null_[i] ? 0.0 : values[i].toDouble();
-            break;
-        case Kind::Text:
-            text_.resize(n);
-            for (std::size_t i = 0; i < n; ++i)
-                if (!null_[i]) text_[i] = cs_ == Qt::CaseInsensitive ? values[i].toString().toCaseFolded() : values[i].toString();
-            break;
-        case Kind::Generic:
-            generic_ = values;
-            break;
-        }
+        keys_.clear();
+        generic_.resize(n);
+        for (std::size_t i = 0; i < n; ++i) generic_[i] = *values[i];
     }
+
+    bool encoded() const { return encoded_; }
+    qint64 key(std::size_t i) const { return keys_[i]; }
 
     // Negative, zero or positive, the order's direction applied.
     int compare(std::size_t a, std::size_t b) const
     {
-        int c;
-        if (kind_ == Kind::Generic) {
-            c = compareValues(generic_[a], generic_[b], cs_);
-        } else if (null_[a] || null_[b]) {
-            c = null_[a] == null_[b] ? 0 : (null_[a] ? -1 : 1);
-        } else if (kind_ == Kind::Whole) {
-            c = whole_[a] < whole_[b] ? -1 : (whole_[b] < whole_[a] ? 1 : 0);
-        } else if (kind_ == Kind::Real) {
-            c = real_[a] < real_[b] ? -1 : (real_[b] < real_[a] ? 1 : 0);
-        } else {
-            c = QString::compare(text_[a], text_[b], Qt::CaseSensitive);
-        }
+        if (encoded_) return keys_[a] < keys_[b] ? -1 : (keys_[b] < keys_[a] ? 1 : 0);
+        const int c = compareValues(generic_[a], generic_[b], cs_);
         return descending_ ? -c : c;
     }
+
+    // The key of NULL, before ~ turns a descending field over.
+    static constexpr qint64 kNull = std::numeric_limits<qint64>::min();
 
 private:
     enum class Kind { Whole, Real, Text, Generic };
@@ -215,18 +250,60 @@ private:
         }
     }
 
-    bool fits(const QVariant& v) const
+    static bool fits(const QVariant& v, int type, Kind kind)
     {
-        const int t = v.typeId();
-        switch (kind_) {
+        switch (kind) {
         case Kind::Whole:
-            return t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::Bool || t == QMetaType::QDate
-                || t == QMetaType::QDateTime || t == QMetaType::QTime;
-        case Kind::Real: return t == QMetaType::Double;
-        case Kind::Text: return t == QMetaType::QString;
-        case Kind::Generic: return true;
+            return type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::Bool
+                || type == QMetaType::QDate || type == QMetaType::QDateTime || type == QMetaType::QTime;
+        case Kind::Real: return type == QMetaType::Double && !std::isnan(*heldValue<double>(v));
+        case Kind::Text: return type == QMetaType::QString;
+        case Kind::Generic: return false;
         }
         return false;
+    }
+
+    // Answers false when the column cannot be encoded.
+    bool encode(const std::vector<const QVariant*>& values, FieldType type)
+    {
+        const Kind kind = kindFor(type);
+        const std::size_t n = values.size();
+        keys_.assign(n, kNull);
+        std::vector<std::size_t> texts;
+        for (std::size_t i = 0; i < n; ++i) {
+            const QVariant& v = *values[i];
+            // NULL as isNullValue() tells it, for the kinds that can be encoded.
+            const int held = heldTypeId(v);
+            if (held == QMetaType::UnknownType || v.data_ptr().is_null) continue;
+            if (!fits(v, held, kind)) return false;
+            switch (kind) {
+            case Kind::Whole: keys_[i] = wholeKey(v); break;
+            case Kind::Real: keys_[i] = orderedBits(*heldValue<double>(v)); break;
+            case Kind::Text: texts.push_back(i); continue;
+            case Kind::Generic: return false;
+            }
+            if (keys_[i] == kNull) return false;
+        }
+        if (kind == Kind::Text) rankTexts(values, texts);
+        if (kind == Kind::Real) wholeNumbersAsThemselves();
+        return true;
+    }
+
+    // A column of doubles that all hold whole numbers (identifiers kept as
+    // doubles) is keyed by the numbers themselves, whose range is small
+    // enough to pack, rather than by their bits.
+    void wholeNumbersAsThemselves()
+    {
+        constexpr double kExact = 9007199254740992.0; // 2^53: every whole number below is exact
+        std::vector<qint64> whole(keys_.size(), kNull);
+        for (std::size_t i = 0; i < keys_.size(); ++i) {
+            if (keys_[i] == kNull) continue;
+            const qint64 bits = keys_[i] >= 0 ? keys_[i] : keys_[i] ^ std::numeric_limits<qint64>::max();
+            const double x = std::bit_cast<double>(bits);
+            if (x != std::trunc(x) || std::fabs(x) >= kExact) return;
+            whole[i] = static_cast<qint64>(x);
+        }
+        keys_ = std::move(whole);
     }
 
     // Dates and timestamps in milliseconds from the same origin, as
@@ -234,26 +311,130 @@ private:
     static qint64 wholeKey(const QVariant& v)
     {
         constexpr qint64 msPerDay = 86400000;
-        switch (v.typeId()) {
-        case QMetaType::QDate: return v.toDate().toJulianDay() * msPerDay;
+        switch (heldTypeId(v)) {
+        case QMetaType::Int: return *heldValue<int>(v);
+        case QMetaType::LongLong: return *heldValue<qlonglong>(v);
+        case QMetaType::QDate: return heldValue<QDate>(v)->toJulianDay() * msPerDay;
         case QMetaType::QDateTime: {
-            const QDateTime dt = v.toDateTime();
+            const QDateTime& dt = *heldValue<QDateTime>(v);
             return dt.date().toJulianDay() * msPerDay + dt.time().msecsSinceStartOfDay();
         }
-        case QMetaType::QTime: return v.toTime().msecsSinceStartOfDay();
+        case QMetaType::QTime: return heldValue<QTime>(v)->msecsSinceStartOfDay();
         default: return v.toLongLong();
         }
     }
 
+    // The bits of a double as an integer of the same order: negative
+    // numbers have their magnitude bits turned over; -0 is 0.
+    static qint64 orderedBits(double x)
+    {
+        if (x == 0) x = 0;
+        const auto bits = std::bit_cast<qint64>(x);
+        return bits >= 0 ? bits : bits ^ std::numeric_limits<qint64>::max();
+    }
+
+    // Each text's place among the distinct texts of the column; texts that
+    // compare equal (say, equal but for case in a case-insensitive order)
+    // share a place.
+    void rankTexts(const std::vector<const QVariant*>& values, const std::vector<std::size_t>& present)
+    {
+        std::vector<const QString*> distinct;
+        DistinctTexts index;
+        for (std::size_t i : present)
+            keys_[i] = index.idOf(*heldValue<QString>(*values[i]), distinct);
+        std::vector<QString> folded(distinct.size());
+        for (std::size_t d = 0; d < distinct.size(); ++d)
+            folded[d] = cs_ == Qt::CaseInsensitive ? distinct[d]->toCaseFolded() : *distinct[d];
+        std::vector<std::size_t> byText(distinct.size());
+        for (std::size_t d = 0; d < byText.size(); ++d) byText[d] = d;
+        std::sort(byText.begin(), byText.end(), [&](std::size_t a, std::size_t b) {
+            return QString::compare(folded[a], folded[b], Qt::CaseSensitive) < 0;
+        });
+        std::vector<qint64> place(distinct.size());
+        for (std::size_t k = 0; k < byText.size(); ++k)
+            place[byText[k]] = k > 0 && folded[byText[k - 1]] == folded[byText[k]] ? place[byText[k - 1]]
+                                                                                     : static_cast<qint64>(k);
+        for (std::size_t i : present) keys_[i] = place[static_cast<std::size_t>(keys_[i])];
+    }
+
     bool descending_;
     Qt::CaseSensitivity cs_;
-    Kind kind_ = Kind::Generic;
-    std::vector<unsigned char> null_;
-    std::vector<qint64> whole_;
-    std::vector<double> real_;
-    std::vector<QString> text_;
+    bool encoded_ = false;
+    std::vector<qint64> keys_;
     std::vector<QVariant> generic_;
 };
+
+// Rows whose keys are all encoded, sorted as records of their keys and row
+// id: a comparison reads one record, and equal keys keep the arrival order.
+template <std::size_t K>
+void sortByEncodedKeys(std::vector<RowId>& view, const std::vector<SortColumn>& columns)
+{
+    struct Entry {
+        std::array<qint64, K> keys;
+        RowId row;
+    };
+    std::vector<Entry> entries(view.size());
+    for (std::size_t i = 0; i < view.size(); ++i) {
+        for (std::size_t k = 0; k < K; ++k) entries[i].keys[k] = columns[k].key(i);
+        entries[i].row = view[i];
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return a.keys != b.keys ? a.keys < b.keys : a.row < b.row;
+    });
+    for (std::size_t i = 0; i < view.size(); ++i) view[i] = entries[i].row;
+}
+
+// Keys whose values span small ranges (codes, ranks of texts, dates) fit
+// together with the row id in one 64-bit integer, the first key in the
+// highest bits and the row id in the lowest: the rows are then sorted as
+// plain integers. Answers false when they do not fit.
+bool sortByPackedKeys(std::vector<RowId>& view, const std::vector<SortColumn>& columns, const std::vector<bool>& descending)
+{
+    const std::size_t n = view.size();
+    struct Span {
+        qint64 lo;
+        std::uint64_t nullOffset; // where NULL goes: first, or after the largest value
+        unsigned bits;
+    };
+    std::vector<Span> spans;
+    unsigned total = static_cast<unsigned>(std::bit_width(static_cast<std::uint64_t>(*std::max_element(view.begin(), view.end()))));
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+        const qint64 null = descending[k] ? ~SortColumn::kNull : SortColumn::kNull;
+        qint64 lo = std::numeric_limits<qint64>::max(), hi = std::numeric_limits<qint64>::min();
+        for (std::size_t i = 0; i < n; ++i) {
+            const qint64 key = columns[k].key(i);
+            if (key == null) continue;
+            lo = std::min(lo, key);
+            hi = std::max(hi, key);
+        }
+        if (lo > hi) lo = hi = 0; // NULL only
+        const std::uint64_t range = static_cast<std::uint64_t>(hi) - static_cast<std::uint64_t>(lo); // hi - lo, exactly
+        if (range >= (std::uint64_t(1) << 62)) return false;
+        // Values take 1 .. range + 1 ascending (NULL 0), 0 .. range descending (NULL range + 1).
+        spans.push_back({descending[k] ? lo : lo - 1, descending[k] ? range + 1 : 0, 0});
+        spans.back().bits = static_cast<unsigned>(std::bit_width(range + 1));
+        total += spans.back().bits;
+        if (total > 64) return false;
+    }
+    std::vector<std::uint64_t> packed(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        std::uint64_t value = 0;
+        for (std::size_t k = 0; k < columns.size(); ++k) {
+            const qint64 key = columns[k].key(i);
+            const qint64 null = descending[k] ? ~SortColumn::kNull : SortColumn::kNull;
+            const std::uint64_t offset = key == null ? spans[k].nullOffset
+                                                     : static_cast<std::uint64_t>(key) - static_cast<std::uint64_t>(spans[k].lo);
+            value = (value << spans[k].bits) | offset;
+        }
+        packed[i] = value;
+    }
+    const unsigned rowBits = total - std::accumulate(spans.begin(), spans.end(), 0u, [](unsigned sum, const Span& s) { return sum + s.bits; });
+    for (std::size_t i = 0; i < n; ++i) packed[i] = (rowBits == 64 ? 0 : packed[i] << rowBits) | static_cast<std::uint64_t>(view[i]);
+    std::sort(packed.begin(), packed.end());
+    const std::uint64_t rowMask = rowBits == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << rowBits) - 1;
+    for (std::size_t i = 0; i < n; ++i) view[i] = static_cast<RowId>(packed[i] & rowMask);
+    return true;
+}
 
 } // namespace
 
@@ -262,11 +443,38 @@ void Dataset::sortView()
     const std::size_t n = view_.size();
     std::vector<SortColumn> columns;
     columns.reserve(sortKeys_.size());
-    std::vector<QVariant> values(n);
+    std::vector<const QVariant*> values(n);
+    std::vector<QVariant> computed;
     for (const SortKey& k : sortKeys_) {
-        for (std::size_t i = 0; i < n; ++i) values[i] = cellValue(view_[i], *k.field); // calculated keys once per row
+        if (k.stored) {
+            // Read where the rows keep them (the edit buffer for a row in edit).
+            static const QVariant none;
+            for (std::size_t i = 0; i < n; ++i) {
+                const QVariant* v = storedValue(view_[i], *k.field);
+                values[i] = v ? v : &none;
+            }
+        } else {
+            computed.resize(n);
+            for (std::size_t i = 0; i < n; ++i) {
+                computed[i] = cellValue(view_[i], *k.field); // calculated keys once per row
+                values[i] = &computed[i];
+            }
+        }
         columns.emplace_back(k.descending, k.cs);
         columns.back().fill(values, k.field->type());
+    }
+    const bool allEncoded = std::all_of(columns.begin(), columns.end(), [](const SortColumn& c) { return c.encoded(); });
+    if (allEncoded) {
+        std::vector<bool> descending;
+        for (const SortKey& k : sortKeys_) descending.push_back(k.descending);
+        if (n > 0 && sortByPackedKeys(view_, columns, descending)) return;
+        switch (columns.size()) {
+        case 1: sortByEncodedKeys<1>(view_, columns); return;
+        case 2: sortByEncodedKeys<2>(view_, columns); return;
+        case 3: sortByEncodedKeys<3>(view_, columns); return;
+        case 4: sortByEncodedKeys<4>(view_, columns); return;
+        default: break;
+        }
     }
     std::vector<std::size_t> positions(n);
     for (std::size_t i = 0; i < n; ++i) positions[i] = i;

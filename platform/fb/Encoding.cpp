@@ -61,13 +61,22 @@ QByteArray toWin1251(const QString& text)
     return out;
 }
 
+namespace {
+
+void win1251Into(std::string_view bytes, QString& into)
+{
+    into.resize(static_cast<qsizetype>(bytes.size()));
+    QChar* dst = into.data();
+    for (unsigned char b : bytes)
+        *dst++ = QChar(b < 0x80 ? char16_t(b) : kHigh[b - 0x80]);
+}
+
+} // namespace
+
 QString fromWin1251(std::string_view bytes)
 {
     QString out;
-    out.resize(static_cast<qsizetype>(bytes.size()));
-    QChar* dst = out.data();
-    for (unsigned char b : bytes)
-        *dst++ = QChar(b < 0x80 ? char16_t(b) : kHigh[b - 0x80]);
+    win1251Into(bytes, out);
     return out;
 }
 
@@ -81,6 +90,14 @@ QString decode(std::string_view bytes, Charset cs)
     if (cs == Charset::Utf8)
         return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
     return fromWin1251(bytes);
+}
+
+void decodeInto(std::string_view bytes, Charset cs, QString& into)
+{
+    if (cs == Charset::Utf8)
+        into = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    else
+        win1251Into(bytes, into);
 }
 
 } // namespace fb

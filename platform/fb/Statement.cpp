@@ -124,6 +124,82 @@ bool isTextSlot(unsigned t)
     return t == SQL_VARYING || t == SQL_TEXT;
 }
 
+// How the value of an output column is read out of the message, decided
+// once when the statement is prepared.
+enum class Reader : unsigned char {
+    Short, Long, Int64, ScaledShort, ScaledLong, ScaledInt64, Double, Float, Boolean,
+    Date, Time, Timestamp, Varying, Text, TextBlob, BinaryBlob, Unsupported
+};
+
+Reader readerOf(unsigned type, int scale, int subType)
+{
+    switch (baseType(type)) {
+    case SQL_SHORT: return scale ? Reader::ScaledShort : Reader::Short;
+    case SQL_LONG: return scale ? Reader::ScaledLong : Reader::Long;
+    case SQL_INT64: return scale ? Reader::ScaledInt64 : Reader::Int64;
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: return Reader::Double;
+    case SQL_FLOAT: return Reader::Float;
+    case SQL_BOOLEAN: return Reader::Boolean;
+    case SQL_TYPE_DATE: return Reader::Date;
+    case SQL_TYPE_TIME: return Reader::Time;
+    case SQL_TIMESTAMP: return Reader::Timestamp;
+    case SQL_VARYING: return Reader::Varying;
+    case SQL_TEXT: return Reader::Text;
+    case SQL_BLOB: return subType == 1 ? Reader::TextBlob : Reader::BinaryBlob;
+    default: return Reader::Unsupported;
+    }
+}
+
+// Where a column sits in the message and how it is read.
+struct OutputColumn {
+    unsigned offset = 0;
+    unsigned nullOffset = 0;
+    unsigned length = 0; // bytes of CHAR text
+    Reader reader = Reader::Unsupported;
+    double divisor = 1;  // 10^-scale of a scaled number
+};
+
+template <typename T>
+T load(const unsigned char* p)
+{
+    T x;
+    std::memcpy(&x, p, sizeof x);
+    return x;
+}
+
+// Puts a value held inline by QVariant (numbers, dates, times) into a cell:
+// over a value of the same type in place, else as a new value.
+template <typename T>
+void put(QVariant& into, T x)
+{
+    QVariant::Private& d = into.data_ptr();
+    if (!d.is_shared && d.typeId() == QMetaTypeId2<T>::MetaType) {
+        d.is_null = false;
+        *static_cast<T*>(const_cast<void*>(d.storage())) = x;
+        return;
+    }
+    into = QVariant(x);
+}
+
+// Text into a cell: decoded into the QString the cell holds (its buffer
+// reused when no copy shares it), else into a new one.
+void putText(QVariant& into, std::string_view bytes, Charset cs)
+{
+    QVariant::Private& d = into.data_ptr();
+    if (!d.is_shared && d.typeId() == QMetaType::QString) {
+        d.is_null = false;
+        decodeInto(bytes, cs, *static_cast<QString*>(const_cast<void*>(d.storage())));
+        return;
+    }
+    into = decode(bytes, cs);
+}
+
+void putNull(QVariant& into)
+{
+    if (into.data_ptr().typeId() != QMetaType::UnknownType) into = QVariant();
+}
+
 } // namespace
 
 struct Statement::Impl {
@@ -144,10 +220,13 @@ struct Statement::Impl {
 
     IMessageMetadata* out = nullptr;
     std::vector<ColumnInfo> columns;
-    std::vector<unsigned> outOffsets, outNullOffsets, outTypes;
+    std::vector<OutputColumn> outColumns;
     std::vector<unsigned char> outBuffer;
     bool hasRow = false;
     IResultSet* cursor = nullptr;
+    // One status for every fetch: a status of its own per row would cost an
+    // allocation and a release per row.
+    detail::Status fetchStatus;
 
     Impl(Transaction& t, const QString& s) : tr(t), att(t.attachment().state()), sqlText(s) {}
 
@@ -192,21 +271,24 @@ struct Statement::Impl {
     {
         const unsigned count = out->getCount(st);
         columns.resize(count);
-        outOffsets.resize(count);
-        outNullOffsets.resize(count);
-        outTypes.resize(count);
+        outColumns.resize(count);
         for (unsigned i = 0; i < count; ++i) {
             ColumnInfo& c = columns[i];
             c.name = QString::fromUtf8(out->getAlias(st, i));
             c.field = QString::fromUtf8(out->getField(st, i));
             c.relation = QString::fromUtf8(out->getRelation(st, i));
-            outTypes[i] = baseType(out->getType(st, i));
+            const unsigned type = baseType(out->getType(st, i));
+            const int subType = out->getSubType(st, i);
             c.scale = out->getScale(st, i);
             c.length = out->getLength(st, i);
             c.nullable = out->isNullable(st, i);
-            c.type = columnTypeOf(outTypes[i], c.scale, out->getSubType(st, i));
-            outOffsets[i] = out->getOffset(st, i);
-            outNullOffsets[i] = out->getNullOffset(st, i);
+            c.type = columnTypeOf(type, c.scale, subType);
+            OutputColumn& o = outColumns[i];
+            o.offset = out->getOffset(st, i);
+            o.nullOffset = out->getNullOffset(st, i);
+            o.length = c.length;
+            o.reader = readerOf(type, c.scale, subType);
+            o.divisor = pow10(-c.scale);
         }
         outBuffer.assign(out->getMessageLength(st), 0);
     }
@@ -419,40 +501,58 @@ struct Statement::Impl {
         return decode(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), charset());
     }
 
-    QVariant read(int i) const
+    // Builds the value of column i of the current row in `into`.
+    void readInto(int i, QVariant& into) const
     {
+        const OutputColumn& c = outColumns[static_cast<std::size_t>(i)];
         const unsigned char* base = outBuffer.data();
-        if (*reinterpret_cast<const short*>(base + outNullOffsets[i]) == -1)
-            return {};
-        const unsigned char* p = base + outOffsets[i];
-        const ColumnInfo& c = columns[i];
-        switch (outTypes[i]) {
-        case SQL_SHORT: { short x; std::memcpy(&x, p, 2); return c.scale ? QVariant(x / pow10(-c.scale)) : QVariant(int(x)); }
-        case SQL_LONG: { ISC_LONG x; std::memcpy(&x, p, 4); return c.scale ? QVariant(x / pow10(-c.scale)) : QVariant(int(x)); }
-        case SQL_INT64: { ISC_INT64 x; std::memcpy(&x, p, 8); return c.scale ? QVariant(double(x) / pow10(-c.scale)) : QVariant(qlonglong(x)); }
-        case SQL_DOUBLE:
-        case SQL_D_FLOAT: { double x; std::memcpy(&x, p, 8); return x; }
-        case SQL_FLOAT: { float x; std::memcpy(&x, p, 4); return double(x); }
-        case SQL_BOOLEAN: return bool(*p);
-        case SQL_TYPE_DATE: { ISC_DATE x; std::memcpy(&x, p, 4); return decodeDate(x); }
-        case SQL_TYPE_TIME: { ISC_TIME x; std::memcpy(&x, p, 4); return decodeTime(x); }
-        case SQL_TIMESTAMP: { ISC_TIMESTAMP ts; std::memcpy(&ts, p, sizeof ts); return QDateTime(decodeDate(ts.timestamp_date), decodeTime(ts.timestamp_time)); }
-        case SQL_VARYING: {
-            unsigned short len; std::memcpy(&len, p, 2);
-            return decode(std::string_view(reinterpret_cast<const char*>(p + 2), len), charset());
+        if (load<short>(base + c.nullOffset) == -1) {
+            putNull(into);
+            return;
         }
-        case SQL_TEXT: {
+        const unsigned char* p = base + c.offset;
+        switch (c.reader) {
+        case Reader::Short: put(into, int(load<short>(p))); return;
+        case Reader::Long: put(into, int(load<ISC_LONG>(p))); return;
+        case Reader::Int64: put(into, qlonglong(load<ISC_INT64>(p))); return;
+        case Reader::ScaledShort: put(into, load<short>(p) / c.divisor); return;
+        case Reader::ScaledLong: put(into, load<ISC_LONG>(p) / c.divisor); return;
+        case Reader::ScaledInt64: put(into, double(load<ISC_INT64>(p)) / c.divisor); return;
+        case Reader::Double: put(into, load<double>(p)); return;
+        case Reader::Float: put(into, double(load<float>(p))); return;
+        case Reader::Boolean: put(into, bool(*p)); return;
+        case Reader::Date: put(into, decodeDate(load<ISC_DATE>(p))); return;
+        case Reader::Time: put(into, decodeTime(load<ISC_TIME>(p))); return;
+        case Reader::Timestamp: {
+            const auto ts = load<ISC_TIMESTAMP>(p);
+            into = QDateTime(decodeDate(ts.timestamp_date), decodeTime(ts.timestamp_time));
+            return;
+        }
+        case Reader::Varying: {
+            const auto len = load<unsigned short>(p);
+            putText(into, std::string_view(reinterpret_cast<const char*>(p + 2), len), charset());
+            return;
+        }
+        case Reader::Text: {
             std::size_t len = c.length;
             while (len > 0 && p[len - 1] == ' ') --len; // CHAR pads with blanks
-            return decode(std::string_view(reinterpret_cast<const char*>(p), len), charset());
+            putText(into, std::string_view(reinterpret_cast<const char*>(p), len), charset());
+            return;
         }
-        case SQL_BLOB: {
-            ISC_QUAD id; std::memcpy(&id, p, sizeof id);
-            if (c.type == ColumnType::BinaryBlob) { QByteArray raw; readBlobText(id, true, &raw); return raw; }
-            return readBlobText(id, false, nullptr);
+        case Reader::TextBlob: into = readBlobText(load<ISC_QUAD>(p), false, nullptr); return;
+        case Reader::BinaryBlob: {
+            QByteArray raw;
+            readBlobText(load<ISC_QUAD>(p), true, &raw);
+            into = raw;
+            return;
         }
-        default: return {};
+        case Reader::Unsupported: putNull(into); return;
         }
+    }
+
+    bool columnIsNull(int i) const
+    {
+        return load<short>(outBuffer.data() + outColumns[static_cast<std::size_t>(i)].nullOffset) == -1;
     }
 };
 
@@ -554,8 +654,7 @@ bool Statement::fetch()
 {
     if (!d->cursor) return false;
     const bool got = detail::guarded([&] {
-        detail::Status st;
-        return d->cursor->fetchNext(&st, d->outBuffer.data()) == IStatus::RESULT_OK;
+        return d->cursor->fetchNext(d->fetchStatus.get(), d->outBuffer.data()) == IStatus::RESULT_OK;
     });
     d->hasRow = got;
     return got;
@@ -590,9 +689,18 @@ int Statement::columnIndex(const QString& name) const
 
 QVariant Statement::value(int column) const
 {
-    if (!d->hasRow || column < 0 || column >= columnCount())
-        return {};
-    return d->read(column);
+    QVariant v;
+    readValue(column, v);
+    return v;
+}
+
+void Statement::readValue(int column, QVariant& into) const
+{
+    if (!d->hasRow || column < 0 || column >= columnCount()) {
+        putNull(into);
+        return;
+    }
+    d->readInto(column, into);
 }
 
 QVariant Statement::value(const QString& name) const
@@ -605,14 +713,15 @@ QVariant Statement::value(const QString& name) const
 
 bool Statement::isNull(int column) const
 {
-    return !value(column).isValid();
+    if (!d->hasRow || column < 0 || column >= columnCount()) return true;
+    const ColumnType type = d->columns[static_cast<std::size_t>(column)].type;
+    return d->columnIsNull(column) || type == ColumnType::Unknown;
 }
 
 QVariantList Statement::row() const
 {
-    QVariantList r;
-    r.reserve(columnCount());
-    for (int i = 0; i < columnCount(); ++i) r << value(i);
+    QVariantList r(columnCount());
+    for (int i = 0; i < columnCount(); ++i) readValue(i, r[i]);
     return r;
 }
 

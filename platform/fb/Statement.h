@@ -72,6 +72,15 @@ public:
     int columnIndex(const QString& name) const; // -1 when absent
     QVariant value(int column) const;
     QVariant value(const QString& name) const;
+    // The value of a column built straight into a cell, in the form the
+    // datasets keep: NULL as an invalid QVariant; whole numbers as int or
+    // qlonglong, scaled numbers and doubles as double, dates, times and
+    // booleans, all held inside the QVariant without an allocation; text
+    // decoded once into a QString; blobs read whole. A cell that already
+    // holds a value of the same type is overwritten in place (a string not
+    // shared with a copy keeps its buffer), so a reader that reuses its row
+    // allocates nothing for numbers and dates.
+    void readValue(int column, QVariant& into) const;
     bool isNull(int column) const;
     QVariantList row() const;
 

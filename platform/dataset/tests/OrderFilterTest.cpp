@@ -157,3 +157,90 @@ TEST_F(OrderFilter, RangeOnKeyFieldsAndWithAFilter)
 }
 
 } // namespace
+
+// The order of many rows, however its keys are extracted (small ranges packed
+// into one integer, doubles by their bits, texts by rank, values of mixed
+// kinds, calculated fields, more keys than the packed forms take), is the
+// order compareValues() gives field by field, equal keys in arrival order.
+class OrderOfManyRows : public DatasetDbTest {
+protected:
+    void SetUp() override
+    {
+        DatasetDbTest::SetUp();
+        const QStringList names{QStringLiteral("Іван"), QStringLiteral("іван"), QStringLiteral("Андрій"),
+                                QStringLiteral("андрій"), QStringLiteral("ґанок"), QStringLiteral("Zed"),
+                                QStringLiteral("zed"), QStringLiteral("abc"), QString()};
+        fb::Statement insert(*tr, QStringLiteral("insert into ITEMS (ID, CODE, NAME, PRICE, QTY, MADE) values (?, ?, ?, ?, ?, ?)"));
+        for (int i = 1; i <= 400; ++i) {
+            const int k = (i * 7919) % 401; // arrival order unrelated to the values
+            const QString name = names[k % names.size()];
+            insert.bind(QVariantList{i, QString::number(k % 17),
+                                     name.isNull() ? QVariant() : QVariant(name + QString::number(k % 3)),
+                                     k % 11 == 0 ? QVariant() : QVariant((k % 23 - 11) * 1.25),
+                                     k % 13 == 0 ? QVariant() : QVariant(k % 7),
+                                     k % 5 == 0 ? QVariant() : QVariant(QDate(2020, 1, 1).addDays(k % 40 - 20))});
+            insert.execute();
+        }
+        ds = makeDataset(QStringLiteral("select * from ITEMS"));
+        // A whole number kept as a double, a fraction, and a column that
+        // holds numbers and texts.
+        ds->addCalculatedField(QStringLiteral("ID_AS_DOUBLE"), FieldType::Double,
+                               [](const RowView& r) { return QVariant(r.value(QStringLiteral("ID")).toDouble() * 1000); });
+        ds->addCalculatedField(QStringLiteral("HALF_QTY"), FieldType::Double, [](const RowView& r) {
+            const QVariant q = r.value(QStringLiteral("QTY"));
+            return q.isValid() ? QVariant(q.toInt() / 2.0 - 1) : QVariant();
+        });
+        ds->addCalculatedField(QStringLiteral("MIXED"), FieldType::String, [](const RowView& r) {
+            const int id = r.value(QStringLiteral("ID")).toInt();
+            return id % 3 == 0 ? QVariant(id % 10) : QVariant(QStringLiteral("т%1").arg(id % 4));
+        });
+        ds->open();
+    }
+
+    // Every row in arrival order, sorted by compareValues() field by field.
+    QVariantList expectedIds(const Order& order) const
+    {
+        std::vector<RowView> rows = ds->rowsInFetchOrder();
+        std::stable_sort(rows.begin(), rows.end(), [&](const RowView& a, const RowView& b) {
+            for (const OrderField& f : order) {
+                const int c = compareValues(a.value(f.field), b.value(f.field),
+                                            f.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+                if (c != 0) return f.descending ? c > 0 : c < 0;
+            }
+            return false;
+        });
+        QVariantList ids;
+        for (const RowView& r : rows) ids << r.value(QStringLiteral("ID"));
+        return ids;
+    }
+    QVariantList ids() const { return column(*ds, QStringLiteral("ID")); }
+
+    std::unique_ptr<Dataset> ds;
+};
+
+TEST_F(OrderOfManyRows, EveryKindOfKeySortsAsCompareValuesDoes)
+{
+    const struct {
+        const char* what;
+        Order order;
+    } cases[] = {
+        {"whole numbers with NULLs", {{"QTY"}}},
+        {"whole numbers descending, NULLs last", {{"QTY", true}}},
+        {"text", {{"NAME"}}},
+        {"text ignoring case", {{"NAME", false, true}}},
+        {"text ignoring case, descending", {{"NAME", true, true}}},
+        {"negative fractions", {{"PRICE"}}},
+        {"negative fractions descending", {{"PRICE", true}}},
+        {"dates descending, then id", {{"MADE", true}, {"ID"}}},
+        {"three keys of the object list's kind", {{"QTY"}, {"NAME", false, true}, {"ID", true}}},
+        {"whole numbers kept as doubles", {{"ID_AS_DOUBLE", true}}},
+        {"a calculated fraction, then text", {{"HALF_QTY"}, {"NAME"}}},
+        {"numbers and texts in one column", {{"MIXED"}, {"ID"}}},
+        {"fractions with a whole key", {{"PRICE"}, {"QTY", true}}},
+        {"five keys", {{"CODE"}, {"QTY"}, {"PRICE", true}, {"NAME", false, true}, {"MADE"}}},
+    };
+    for (const auto& c : cases) {
+        ds->setOrder(c.order);
+        EXPECT_EQ(ids(), expectedIds(c.order)) << c.what;
+    }
+}

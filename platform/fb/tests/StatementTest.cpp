@@ -171,6 +171,33 @@ TEST_F(StatementTest, PreparedStatementIsReusedWithNewValues)
     EXPECT_EQ(fb::selectValue(tr, QStringLiteral("select NAME from T where ID = 49")).toString(), QStringLiteral("рядок 49"));
 }
 
+// A reader that reuses one row: each value is written over the cell's old
+// one, and a value taken out of the row before (a string shares its buffer)
+// keeps what it had.
+TEST_F(StatementTest, ReadingIntoAReusedRowLeavesEarlierCopiesAlone)
+{
+    fb::execute(tr, QStringLiteral("insert into T (ID, N, PRICE, NAME, CODE, DT) values (1, 7, 2.5, 'довга назва', 'АБ', '2020-02-29')"));
+    fb::execute(tr, QStringLiteral("insert into T (ID, N, NAME, CODE) values (2, null, 'ґ', 'В')"));
+    fb::Statement st(tr, QStringLiteral("select ID, N, PRICE, NAME, CODE, DT from T order by ID"));
+    st.open();
+    std::vector<QVariant> row(static_cast<std::size_t>(st.columnCount()));
+    row[1] = QStringLiteral("a cell of another type");
+    ASSERT_TRUE(st.fetch());
+    for (int c = 0; c < st.columnCount(); ++c) st.readValue(c, row[static_cast<std::size_t>(c)]);
+    const std::vector<QVariant> first = row;
+    ASSERT_TRUE(st.fetch());
+    for (int c = 0; c < st.columnCount(); ++c) st.readValue(c, row[static_cast<std::size_t>(c)]);
+
+    EXPECT_EQ(first, (std::vector<QVariant>{1.0, 7, 2.5, QStringLiteral("довга назва"), QStringLiteral("АБ"), QDate(2020, 2, 29)}));
+    EXPECT_EQ(first[1].typeId(), QMetaType::Int);
+    EXPECT_EQ(row, (std::vector<QVariant>{2.0, QVariant(), QVariant(), QStringLiteral("ґ"), QStringLiteral("В"), QVariant()}));
+    for (int c : {1, 2, 5}) EXPECT_FALSE(row[static_cast<std::size_t>(c)].isValid()) << c;
+    EXPECT_FALSE(st.fetch());
+    QVariant afterTheLast = 5;
+    st.readValue(0, afterTheLast);
+    EXPECT_FALSE(afterTheLast.isValid());
+}
+
 TEST_F(StatementTest, RolledBackTransactionLeavesNothing)
 {
     {
