@@ -1,5 +1,5 @@
 // Migrating a generated older installation, beside inserting the same rows
-// into the same empty database with prepared statements and the same commits.
+// into the same empty database with the same prepared statements and commits.
 //
 // For N objects (about 4 letters of 20 elements each) one iteration:
 //   - generates the older installation (not measured);
@@ -7,8 +7,8 @@
 //     process, timing it and reading its peak resident memory;
 //   - raw: streams the same older objects and maps them (not measured), and
 //     writes each object's current-format rows into a fresh copy of the empty
-//     database through platform/fb, committing after each object as the
-//     migration does (measured).
+//     database with the migration's own prepared statements and batches (a
+//     savepoint per object, a commit per batch) (measured).
 // Counters: objects per second of both, ratio = migrate rate / raw rate
 // (aim: 0.5 or more), and the migrator's peak memory in MiB, to compare
 // between 1 000 and 10 000 objects (aim: flat).
@@ -74,7 +74,7 @@ ChildRun runMigrator(const QString& settingsDir)
     return run;
 }
 
-// The same rows written with prepared statements, one commit per object.
+// The same rows written with the migration's prepared statements and batches.
 double writeRawRows(const testing::LegacyInstallation& older)
 {
     db::testing::TestDatabase target(db::DatabaseKind::Empty);
@@ -116,6 +116,10 @@ double writeRawRows(const testing::LegacyInstallation& older)
             throw std::runtime_error("a raw row was refused");
         writing += t.nsecsElapsed();
     }
+    QElapsedTimer t;
+    t.start();
+    writer.commit();
+    writing += t.nsecsElapsed();
     return seconds(writing);
 }
 

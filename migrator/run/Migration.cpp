@@ -412,6 +412,7 @@ bool Migration::copyObjectRows()
                 ui_.setOperation(texts::objectsProgress(position, count));
             ui_.keepAlive();
         }
+        writer.commit();
     } catch (const std::exception&) {
         ui_.stop(texts::objectsError);
         return false;

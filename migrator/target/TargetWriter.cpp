@@ -4,6 +4,8 @@
 
 #include <QDate>
 
+#include <algorithm>
+
 namespace migrator {
 namespace {
 
@@ -53,6 +55,11 @@ const QString kOwnerSql = QStringLiteral(
 const QString kObjOwnerSql = QStringLiteral(
     "insert into OBJ_OWNER (ID_OBJ, OWNER_TYPE, OWNER_CODE, OWNER_PERSENT) values (?, ?, ?, ?)");
 
+// One savepoint name for every object: setting it again replaces the last.
+const QString kObjectSavepointSql = QStringLiteral("savepoint OBJECT_ROWS");
+const QString kUndoObjectSql = QStringLiteral("rollback to savepoint OBJECT_ROWS");
+const QString kKeepObjectSql = QStringLiteral("release savepoint OBJECT_ROWS only");
+
 QVariant number(const std::optional<double>& v) { return v ? QVariant(*v) : QVariant(); }
 QVariant number(const std::optional<int>& v) { return v ? QVariant(*v) : QVariant(); }
 QVariant date(const std::optional<QDate>& v) { return v ? QVariant(*v) : QVariant(); }
@@ -79,10 +86,12 @@ struct TargetWriter::Statements {
     explicit Statements(fb::Transaction& tr)
         : obj(tr, kObjSql), letter(tr, kLetterSql), techNote(tr, kTechNoteSql), element(tr, kElementSql),
           elemNote(tr, kElemNoteSql), additional(tr, kAdditionalSql), analog(tr, kAnalogSql), note(tr, kNoteSql),
-          owner(tr, kOwnerSql), objOwner(tr, kObjOwnerSql)
+          owner(tr, kOwnerSql), objOwner(tr, kObjOwnerSql), objectSavepoint(tr, kObjectSavepointSql),
+          undoObject(tr, kUndoObjectSql), keepObject(tr, kKeepObjectSql)
     {
     }
     fb::Statement obj, letter, techNote, element, elemNote, additional, analog, note, owner, objOwner;
+    fb::Statement objectSavepoint, undoObject, keepObject;
 };
 
 TargetLookups readTargetLookups(fb::Transaction& target)
@@ -102,7 +111,8 @@ TargetLookups readTargetLookups(fb::Transaction& target)
     return lookups;
 }
 
-TargetWriter::TargetWriter(fb::Attachment& target) : tr_(target)
+TargetWriter::TargetWriter(fb::Attachment& target, int objectsPerCommit)
+    : tr_(target), objectsPerCommit_(std::max(objectsPerCommit, 1))
 {
     tr_.start();
     st_ = std::make_unique<Statements>(tr_);
@@ -116,6 +126,28 @@ TargetWriter::~TargetWriter()
 bool TargetWriter::writeObject(const NewObjectRows& rows, const NewOwner& owner, const WriteCallbacks& callbacks)
 {
     tr_.ensureActive();
+    st_->objectSavepoint.execute();
+    if (!writeObjectRows(rows, owner, callbacks)) {
+        st_->undoObject.execute();
+        return false;
+    }
+    // The object's changes join the transaction's: the savepoint's own undo
+    // log goes at once instead of growing with the batch.
+    st_->keepObject.execute();
+    if (++objectsInBatch_ >= objectsPerCommit_)
+        commit();
+    return true;
+}
+
+void TargetWriter::commit()
+{
+    if (tr_.isActive())
+        tr_.commit();
+    objectsInBatch_ = 0;
+}
+
+bool TargetWriter::writeObjectRows(const NewObjectRows& rows, const NewOwner& owner, const WriteCallbacks& callbacks)
+{
     const NewObject& o = rows.object;
     run(st_->obj, {o.ID_OBJ, o.OBJ_CODE, o.INVENT_CODE, o.REESTR_CODE, o.JUST_CODE, o.REGION_CODE, o.DISTRICT_CODE,
                    o.CITY_CODE, o.STREET_CODE, o.NUMBER, date(o.CALCULATION_DATE), date(o.INVENT_DATE),
@@ -124,20 +156,16 @@ bool TargetWriter::writeObject(const NewObjectRows& rows, const NewOwner& owner,
                    number(o.figures.INVENT_PRICE_MAIN), number(o.figures.REBUILD_PRICE_ALL),
                    number(o.figures.INVENT_PRICE_ALL), o.USAGE_FLAG});
     for (const NewLetter& letter : rows.letters) {
-        if (!writeLetter(rows, letter, callbacks)) {
-            tr_.rollback();
+        if (!writeLetter(rows, letter, callbacks))
             return false;
-        }
     }
     try {
         run(st_->owner, {owner.OWNER_TYPE, owner.OWNER_CODE, owner.OWNER_NAME});
         run(st_->objOwner, {o.ID_OBJ, owner.OWNER_TYPE, owner.OWNER_CODE, owner.OWNER_PERSENT});
     } catch (const fb::Error&) {
         // The owner fails the object without a line of its own.
-        tr_.rollback();
         return false;
     }
-    tr_.commit();
     return true;
 }
 

@@ -1,9 +1,13 @@
 #pragma once
 // Writing migrated objects into today's database: one prepared statement per
-// table, all rows of an object in one transaction, committed after the object.
-// A row the database refuses is reported with the run-log line the migration
-// names for that kind of row; an extension may be skipped instead, if the
-// caller says so.
+// table, reused for every row. Objects go in batches, one transaction for
+// each batch: every object is written under a savepoint of its own, so a
+// refused row rolls back that object only, and the transaction is committed
+// after every batch of objects (a commit per object would cost more than the
+// object's rows; batches keep the transaction's undo log, and so the memory,
+// the same whatever the number of objects). A row the database refuses is
+// reported with the run-log line the migration names for that kind of row;
+// an extension may be skipped instead, if the caller says so.
 
 #include "migrator/mapping/CurrentRows.h"
 #include "platform/fb/Statement.h"
@@ -33,23 +37,32 @@ struct WriteCallbacks {
 
 class TargetWriter {
 public:
-    explicit TargetWriter(fb::Attachment& target);
+    static constexpr int kObjectsPerCommit = 200;
+
+    explicit TargetWriter(fb::Attachment& target, int objectsPerCommit = kObjectsPerCommit);
     ~TargetWriter();
     TargetWriter(const TargetWriter&) = delete;
     TargetWriter& operator=(const TargetWriter&) = delete;
 
     fb::Transaction& transaction() { return tr_; }
 
-    // Writes the object with its letters and its owner, then commits. False
-    // (the object rolled back, the run-log line given) when a row is refused;
-    // an unexpected error throws fb::Error.
+    // Writes the object with its letters and its owner into the current
+    // batch, committing the batch when it is full. False (the object rolled
+    // back to its savepoint, the objects before it kept, the run-log line
+    // given) when a row is refused; an unexpected error throws fb::Error.
     bool writeObject(const NewObjectRows& rows, const NewOwner& owner, const WriteCallbacks& callbacks);
+    // Commits the objects written since the last batch. Objects not
+    // committed when the writer goes are rolled back.
+    void commit();
 
 private:
     struct Statements;
+    bool writeObjectRows(const NewObjectRows& rows, const NewOwner& owner, const WriteCallbacks& callbacks);
     bool writeLetter(const NewObjectRows& rows, const NewLetter& letter, const WriteCallbacks& callbacks);
     fb::Transaction tr_;
     std::unique_ptr<Statements> st_;
+    int objectsPerCommit_;
+    int objectsInBatch_ = 0;
 };
 
 } // namespace migrator
