@@ -9,11 +9,7 @@ RowCounts countTableRows(fb::Attachment& attachment)
 {
     fb::Transaction tr(attachment, fb::TransactionOptions::snapshot());
     RowCounts counts;
-    const auto tables = fb::selectRows(tr, QStringLiteral(
-        "select trim(RDB$RELATION_NAME) from RDB$RELATIONS "
-        "where coalesce(RDB$SYSTEM_FLAG, 0) = 0 and RDB$VIEW_BLR is null order by 1"));
-    for (const QVariantList& row : tables) {
-        const QString name = row.value(0).toString();
+    for (const QString& name : userTables(tr)) {
         // The name comes from the catalogue, never from a user; quoted as an
         // identifier all the same.
         QString quoted = name;
@@ -22,6 +18,16 @@ RowCounts countTableRows(fb::Attachment& attachment)
     }
     tr.commit();
     return counts;
+}
+
+QStringList userTables(fb::Transaction& transaction)
+{
+    QStringList names;
+    const auto tables = fb::selectRows(transaction, QStringLiteral(
+        "select trim(RDB$RELATION_NAME) from RDB$RELATIONS "
+        "where coalesce(RDB$SYSTEM_FLAG, 0) = 0 and RDB$VIEW_BLR is null order by 1"));
+    for (const QVariantList& row : tables) names << row.value(0).toString();
+    return names;
 }
 
 QStringList rowCountDifferences(const RowCounts& before, const RowCounts& after)

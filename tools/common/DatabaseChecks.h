@@ -5,6 +5,7 @@
 
 #include "platform/fb/Attachment.h"
 #include "platform/fb/Services.h"
+#include "platform/fb/Transaction.h"
 
 #include <QMap>
 #include <QString>
@@ -15,6 +16,8 @@ using RowCounts = QMap<QString, qint64>;
 
 // Rows of every user table (views and system tables left out).
 RowCounts countTableRows(fb::Attachment& attachment);
+// The names of those tables, in order.
+QStringList userTables(fb::Transaction& transaction);
 
 // Tables whose counts differ, or that exist on one side only, as
 // "NAME: before → after" texts; empty when they agree.

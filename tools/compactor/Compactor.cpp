@@ -85,11 +85,7 @@ bool Compactor::makeWorkingCopy(tools::StageContext& context)
     if (!hold_) return false;
     context.operation(workPath_);
     try {
-        tools::runOffWindowThread([&] {
-            hold_->copyTo(copyPath_);
-            fb::Attachment copy = fb::Attachment::attach(engine_->localParams(copyPath_));
-            rowsBefore_ = tools::countTableRows(copy);
-        });
+        tools::runOffWindowThread([&] { hold_->copyTo(copyPath_); });
     } catch (const std::exception& e) {
         log_.append(QString::fromLocal8Bit(e.what()));
         dialogs_.stop(u8(text::kCopyFailed));
@@ -102,7 +98,20 @@ bool Compactor::backup(tools::StageContext& context)
 {
     try {
         tools::runOffWindowThread([&] {
-            engine_->localServices().backup(copyPath_, backupPath_, [&](const QString& line) { context.operation(line); });
+            ServiceRowCounts written;
+            engine_->localServices().backup(copyPath_, backupPath_, [&](const QString& line) {
+                context.operation(line);
+                written.read(line);
+            });
+            // The backup read every row of the copy: its counts are the
+            // copy's, unless its output did not give them all.
+            rowsFromBackup_ = written.complete() && !written.counts().isEmpty();
+            if (rowsFromBackup_) {
+                rowsBefore_ = written.counts();
+            } else {
+                fb::Attachment copy = fb::Attachment::attach(engine_->localParams(copyPath_));
+                rowsBefore_ = tools::countTableRows(copy);
+            }
         });
     } catch (const fb::Error& e) {
         log_.append(e.message());
@@ -131,11 +140,13 @@ void Compactor::keepBackupBesideDatabase()
 
 bool Compactor::restore(tools::StageContext& context)
 {
+    ServiceRowCounts restored;
     try {
         tools::runOffWindowThread([&] {
             QStringList errors;
             engine_->localServices().restore(backupPath_, copyPath_, true, [&](const QString& line) {
                 context.operation(line);
+                restored.read(line);
                 if (line.contains(QStringLiteral("ERROR"))) errors << line;
             });
             // A restore that cannot activate an index reports it only in its
@@ -169,7 +180,7 @@ bool Compactor::restore(tools::StageContext& context)
     QStringList differences;
     try {
         fb::Attachment rebuilt = fb::Attachment::attach(engine_->localParams(copyPath_));
-        differences = tools::rowCountDifferences(rowsBefore_, tools::countTableRows(rebuilt));
+        differences = tools::rowCountDifferences(rowsBefore_, rowsAfterRestore(rebuilt, restored));
     } catch (const fb::Error& e) {
         differences << e.message();
     }
@@ -179,6 +190,23 @@ bool Compactor::restore(tools::StageContext& context)
         return false;
     }
     return true;
+}
+
+// The rows of every table of the rebuilt file: the restore's own counts
+// for the tables its catalogue holds (a table the restore named no rows for
+// has none), or a count of every table when the counts before came from a
+// count too, or the restore's output did not give them all.
+tools::RowCounts Compactor::rowsAfterRestore(fb::Attachment& rebuilt, const ServiceRowCounts& restored) const
+{
+    if (!rowsFromBackup_ || !restored.complete()) return tools::countTableRows(rebuilt);
+    tools::RowCounts rows;
+    fb::Transaction tr(rebuilt, fb::TransactionOptions::readOnlyCommitted());
+    for (const QString& table : tools::userTables(tr)) rows.insert(table, restored.counts().value(table, 0));
+    // A table the restore filled but the catalogue does not hold shows as a difference.
+    for (auto it = restored.counts().cbegin(); it != restored.counts().cend(); ++it)
+        if (!rows.contains(it.key())) rows.insert(it.key(), it.value());
+    tr.commit();
+    return rows;
 }
 
 bool Compactor::replaceWorkDatabase(tools::StageContext& context)

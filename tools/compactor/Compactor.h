@@ -6,13 +6,15 @@
 // can fall between the copy and the swap. The copy, the backup file and the
 // rebuilt file live in a private folder of the run. Before the swap the
 // rebuilt file must validate clean and hold as many rows in every table as
-// the copy of the work database did.
+// the copy of the work database did (as the backup counted the rows it read
+// and the restore the rows it stored).
 
 #include "tools/common/DatabaseChecks.h"
 #include "tools/common/DatabaseEngine.h"
 #include "tools/common/DatabaseHold.h"
 #include "tools/common/RunLog.h"
 #include "tools/common/StageRunner.h"
+#include "tools/compactor/ServiceRowCounts.h"
 
 #include <QTemporaryDir>
 #include <memory>
@@ -64,6 +66,7 @@ private:
     bool restore(tools::StageContext& context);
     bool replaceWorkDatabase(tools::StageContext& context);
 
+    tools::RowCounts rowsAfterRestore(fb::Attachment& rebuilt, const ServiceRowCounts& restored) const;
     void failureActions(int stageNumber);
     void keepBackupBesideDatabase();
 
@@ -77,6 +80,7 @@ private:
     std::unique_ptr<QTemporaryDir> privateFolder_;
     QString workPath_, copyPath_, backupPath_;
     tools::RowCounts rowsBefore_;
+    bool rowsFromBackup_ = false; // rowsBefore_ came from the backup's own counts
 };
 
 } // namespace compactor
