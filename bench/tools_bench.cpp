@@ -7,8 +7,9 @@
 // - BM_VaultPackVsZip: `vault --yes --pack` (copy under hold, zip at level 6,
 //   read back with every CRC checked, rename) against `zip -6` of the file.
 //
-// The figure to read is `ratio` (tool time / reference time). Both run on the
-// embedded engine; the tools come from TX_STAGE_DIR/Utils.
+// The figure to read is `ratio` (tool time / reference time; for the
+// compactor the median over the pairs). Both run on the embedded engine; the
+// tools come from TX_STAGE_DIR/Utils.
 
 #include "platform/fb/Statement.h"
 #include "tools/common/testing/ToolFixture.h"
@@ -20,6 +21,9 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
 
 using tools::testing::ToolFixture;
 
@@ -70,6 +74,16 @@ ToolFixture& fixture()
     return fx;
 }
 
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Each iteration times both, one after the other; the ratio is taken pair by
+// pair and its median reported, so that a pair slowed by other work on the
+// machine does not move the figure (the sums are reported too).
 void BM_CompactorVsGbak(benchmark::State& state)
 {
     ToolFixture& fx = fixture();
@@ -77,25 +91,31 @@ void BM_CompactorVsGbak(benchmark::State& state)
     const QString backup = scratch.filePath(QStringLiteral("ref.fbk"));
     const QString restored = scratch.filePath(QStringLiteral("ref.fdb"));
     double tool = 0, reference = 0;
+    std::vector<double> ratios;
     for (auto _ : state) {
         QFile::remove(backup);
         QFile::remove(restored);
-        if (!timed(QStringLiteral("gbak"), {"-b", "-user", "SYSDBA", fx.databasePath(), backup}, reference)
-            || !timed(QStringLiteral("gbak"), {"-c", "-user", "SYSDBA", backup, restored}, reference)) {
+        double gbakSeconds = 0, toolSeconds = 0;
+        if (!timed(QStringLiteral("gbak"), {"-b", "-user", "SYSDBA", fx.databasePath(), backup}, gbakSeconds)
+            || !timed(QStringLiteral("gbak"), {"-c", "-user", "SYSDBA", backup, restored}, gbakSeconds)) {
             state.SkipWithError("gbak failed");
             return;
         }
-        if (!timed(toolPath("compactor"), {"--yes"}, tool)) {
+        if (!timed(toolPath("compactor"), {"--yes"}, toolSeconds)) {
             state.SkipWithError("compactor failed");
             return;
         }
+        tool += toolSeconds;
+        reference += gbakSeconds;
+        ratios.push_back(toolSeconds / gbakSeconds);
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["tool_s"] = tool / n;
     state.counters["gbak_s"] = reference / n;
-    state.counters["ratio"] = tool / reference;
+    state.counters["ratio"] = median(ratios);
+    state.counters["ratio_of_sums"] = tool / reference;
 }
-BENCHMARK(BM_CompactorVsGbak)->Iterations(3)->Unit(benchmark::kSecond);
+BENCHMARK(BM_CompactorVsGbak)->Iterations(7)->Unit(benchmark::kSecond);
 
 void BM_VaultPackVsZip(benchmark::State& state)
 {
