@@ -72,13 +72,17 @@ void SheetWriter::writeSingle(const TDataSetInReport& block)
         WriteFieldToCell(sheet_, q, row, f.FieldName, f.Row, f.Col);
 }
 
+void growListRow(xlsx::Worksheet& sheet, int row, int width)
+{
+    sheet.insertRow(row + 1);
+    sheet.copyRow(row, row + 1, width);
+    for (int col = 1; col <= kClearedColumns; ++col)
+        sheet.clearValue(row + 1, col);
+}
+
 void SheetWriter::growBelow(int startRow)
 {
-    const int from = startRow + offset;
-    sheet_.insertRow(from + 1);
-    sheet_.copyRow(from, from + 1, width_);
-    for (int col = 1; col <= kClearedColumns; ++col)
-        sheet_.clearValue(from + 1, col);
+    growListRow(sheet_, startRow + offset, width_);
     ++offset;
 }
 

@@ -27,6 +27,11 @@ public:
 void WriteFieldToCell(xlsx::Worksheet& sheet, const dataset::Dataset& query, const dataset::RowView& row,
                       const QString& fieldName, int cellRow, int cellCol);
 
+// Opens a fresh list row under `row`: a row inserted below it (everything
+// under it moves down), the cells of columns 1 … width copied into it with
+// their styles and formulas, and its first columns emptied for the record.
+void growListRow(xlsx::Worksheet& sheet, int row, int width);
+
 class SheetWriter {
 public:
     SheetWriter(xlsx::Worksheet& sheet, const Tdr_form& form, int width);
