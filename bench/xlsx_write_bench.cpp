@@ -9,7 +9,8 @@
 //   timing itself from creating the workbook to the end of saving).
 // - BM_SettlementListVsOpenpyxl: the act's own work on its template: the
 //   list grows from the template's one row to 10 000 (each row inserted
-//   under the one before, copied with its styles, emptied, filled), the
+//   under the one before, copied with its styles, emptied, filled and its
+//   height fitted to its wrapped texts), the
 //   "Опції" sheet hidden, the workbook saved; against the same openpyxl run.
 // - BM_PeakMemoryPerRow: the list act's peak resident memory at 1 000 and
 //   at 10 000 rows, less that of a one-row act, per row (each act written by
@@ -148,6 +149,7 @@ void writeSettlementAct(int count, const std::function<QVariantList(int)>& rowOf
         const QVariantList values = rowOf(i);
         for (int c = 0; c < values.size(); ++c)
             writeValue(sheet, start + i, c + 1, values[c]);
+        sheet.fitRowHeight(start + i);
     }
     options.setHidden(true);
     book.setRecalculateOnOpen();

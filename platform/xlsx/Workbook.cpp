@@ -3,6 +3,7 @@
 #include "platform/xlsx/CellRef.h"
 #include "platform/xlsx/Package.h"
 #include "platform/xlsx/SheetData.h"
+#include "platform/xlsx/TextLayout.h"
 
 #include <QDir>
 #include <QLocale>
@@ -128,15 +129,30 @@ using detail::CellType;
 using detail::Formula;
 using detail::Row;
 
+// What fitting a row needs of a cell format.
+struct CellFormat {
+    CellFont font;
+    bool wrap = false;
+    bool rotated = false;
+};
+
 struct Workbook::Impl {
     Package package;
     QString workbookPath, workbookFolder;
     pugi::xml_document contentTypes, workbook, workbookRels;
     std::vector<std::unique_ptr<Worksheet>> sheets;
     std::vector<QString> sharedStrings;
+    std::vector<CellFormat> formats; // by style index
     bool recalcOnOpen = false;
 
     void load();
+    void loadFormats(const QString& path);
+    const CellFormat& format(int style) const
+    {
+        static const CellFormat plain;
+        const auto i = static_cast<std::size_t>(std::max(style, 0));
+        return i < formats.size() ? formats[i] : plain;
+    }
     // Files the formula under every sheet it refers to, by the largest row it names there.
     void indexFormula(const std::shared_ptr<Formula>& formula);
     void shiftDefinedNames(const QString& sheetName, int at);
@@ -152,6 +168,9 @@ struct Worksheet::Impl {
     // Formulas on any sheet that refer to this one, by the largest row they name here.
     std::multimap<int, std::weak_ptr<Formula>> formulaIndex;
     std::multimap<int, MergedRange> merges; // by last row
+    std::vector<double> columnWidths;        // by column from 1; read with the sheet
+    double defaultColumnWidth = 8.43;
+    double defaultRowHeight = 15;
 
     bool refersHere(const QString& qualifier, const void* owner) const
     {
@@ -202,6 +221,8 @@ void Workbook::Impl::load()
     std::map<std::string, QString> targets;
     for (pugi::xml_node r : workbookRels.child("Relationships").children("Relationship")) {
         targets[r.attribute("Id").value()] = resolveTarget(workbookFolder, qs(r.attribute("Target").value()));
+        if (QString::fromUtf8(r.attribute("Type").value()).endsWith(QStringLiteral("/styles")))
+            loadFormats(resolveTarget(workbookFolder, qs(r.attribute("Target").value())));
         if (QString::fromUtf8(r.attribute("Type").value()).endsWith(QStringLiteral("/sharedStrings"))) {
             const QString path = resolveTarget(workbookFolder, qs(r.attribute("Target").value()));
             if (const QByteArray* data = package.find(path)) {
@@ -245,12 +266,54 @@ void Workbook::Impl::load()
         indexFormula(f);
 }
 
+void Workbook::Impl::loadFormats(const QString& path)
+{
+    const QByteArray* data = package.find(path);
+    if (!data)
+        return;
+    pugi::xml_document doc;
+    parse(doc, *data, path);
+    const pugi::xml_node sheet = doc.child("styleSheet");
+    std::vector<CellFont> fonts;
+    for (pugi::xml_node f : sheet.child("fonts").children("font")) {
+        CellFont font;
+        if (pugi::xml_node sz = f.child("sz"))
+            font.size = sz.attribute("val").as_double(11);
+        if (pugi::xml_node b = f.child("b"))
+            font.bold = b.attribute("val").as_bool(true);
+        fonts.push_back(font);
+    }
+    for (pugi::xml_node xf : sheet.child("cellXfs").children("xf")) {
+        CellFormat format;
+        const auto font = static_cast<std::size_t>(xf.attribute("fontId").as_int());
+        if (font < fonts.size())
+            format.font = fonts[font];
+        const pugi::xml_node alignment = xf.child("alignment");
+        format.wrap = alignment.attribute("wrapText").as_bool();
+        format.rotated = alignment.attribute("textRotation").as_int() != 0;
+        formats.push_back(format);
+    }
+}
+
 void Worksheet::Impl::load()
 {
     pugi::xml_node ws = doc.child("worksheet");
     sheetData = ws.child("sheetData");
     if (!sheetData)
         sheetData = ws.insert_child_after("sheetData", ws.child("sheetFormatPr") ? ws.child("sheetFormatPr") : ws.child("cols"));
+    const pugi::xml_node format = ws.child("sheetFormatPr");
+    defaultRowHeight = format.attribute("defaultRowHeight").as_double(15);
+    if (pugi::xml_attribute w = format.attribute("defaultColWidth"))
+        defaultColumnWidth = w.as_double(defaultColumnWidth);
+    for (pugi::xml_node c : ws.child("cols").children("col")) {
+        const int first = c.attribute("min").as_int(), last = std::min(c.attribute("max").as_int(), 16384);
+        if (first < 1 || last < first)
+            continue;
+        if (columnWidths.size() < static_cast<std::size_t>(last) + 1)
+            columnWidths.resize(static_cast<std::size_t>(last) + 1, 0);
+        for (int i = first; i <= last; ++i)
+            columnWidths[static_cast<std::size_t>(i)] = c.attribute("width").as_double();
+    }
     for (pugi::xml_node m : ws.child("mergeCells").children("mergeCell")) {
         const QStringList parts = qs(m.attribute("ref").value()).split(QLatin1Char(':'));
         const auto a = parseCell(parts.value(0));
@@ -407,6 +470,48 @@ double Worksheet::rowHeight(int row) const
     const Row* r = d->row(row);
     const std::string* ht = r ? detail::findAttribute(r->attrs, "ht") : nullptr;
     return ht ? std::strtod(ht->c_str(), nullptr) : 0;
+}
+
+double Worksheet::defaultRowHeight() const { return d->defaultRowHeight; }
+
+double Worksheet::columnWidth(int col) const
+{
+    const auto i = static_cast<std::size_t>(col);
+    const double w = col > 0 && i < d->columnWidths.size() ? d->columnWidths[i] : 0;
+    return w > 0 ? w : d->defaultColumnWidth;
+}
+
+void Worksheet::fitRowHeight(int row)
+{
+    Row* r = d->row(row);
+    if (!r)
+        return;
+    double needed = 0;
+    for (const Cell& c : r->cells) {
+        const CellFormat& format = d->book->format(c.style);
+        if (!format.wrap || format.rotated)
+            continue;
+        const CellValue value = cell(row, c.col);
+        if (value.kind != CellValue::Kind::Text || value.text.isEmpty())
+            continue;
+        // The cell's width, or that of the merged range it starts; a range over several rows shares its height.
+        int lastCol = c.col;
+        bool spansRows = false;
+        for (auto it = d->merges.lower_bound(row); it != d->merges.end(); ++it)
+            if (const MergedRange& m = it->second; m.firstRow <= row && m.firstCol <= c.col && m.lastCol >= c.col) {
+                lastCol = m.lastCol;
+                spansRows = m.firstRow != m.lastRow;
+            }
+        if (spansRows)
+            continue;
+        double width = 0;
+        for (int col = c.col; col <= lastCol; ++col)
+            width += columnWidthPoints(columnWidth(col));
+        needed = std::max(needed, rowHeightForLines(wrappedLines(value.text, width, format.font), format.font));
+    }
+    const double current = rowHeight(row) > 0 ? rowHeight(row) : d->defaultRowHeight;
+    if (needed > current + 0.01)
+        setRowHeight(row, std::ceil(needed * 4) / 4);
 }
 
 std::vector<MergedRange> Worksheet::mergedRanges() const

@@ -6,7 +6,8 @@
 // styles and conditional formats of a template stay as they were.
 //
 // Reading: Workbook::open, sheetNames, Worksheet::cell (number, text, bool,
-// empty), Worksheet::usedRange. Writing: numbers and texts, inserting a row
+// empty), Worksheet::usedRange. Writing: numbers and texts, row heights
+// fitted to wrapped texts, inserting a row
 // (everything below moves, as a spreadsheet program moves it: cells, row
 // heights, merged ranges, formulas on every sheet, defined names, condition
 // and validation ranges, the dimension), copying a row, hiding a sheet,
@@ -66,6 +67,8 @@ public:
     int styleOf(int row, int col) const;     // the style index; 0 when none
     CellRange usedRange() const;
     double rowHeight(int row) const; // 0 when the row has the default height
+    double defaultRowHeight() const;
+    double columnWidth(int col) const; // in characters, as the workbook stores it
     std::vector<MergedRange> mergedRanges() const;
     bool isHidden() const;
 
@@ -77,6 +80,11 @@ public:
     // Removes the value and the formula; the cell keeps its style.
     void clearValue(int row, int col);
     void setRowHeight(int row, double points);
+    // Raises the row so that each wrapped text in it fits its column, or the
+    // merged range it starts on this row, as a spreadsheet program would lay
+    // it out (a saved row keeps the height it is given, and neither program
+    // fits a merged cell to its text). Never lowers the row.
+    void fitRowHeight(int row);
     void addMergedRange(const MergedRange& range);
     // Inserts an empty row at `row`: that row and every row below move down
     // by one, and every reference to them with it.

@@ -4,7 +4,8 @@
 #include "platform/xlsx/Workbook.h"
 #include "reports/data/DrForm.h"
 
-#include <QLocale>
+#include <set>
+
 
 namespace reports {
 
@@ -27,7 +28,8 @@ void WriteFieldToCell(xlsx::Worksheet& sheet, const dataset::Dataset& query, con
         break;
     case dataset::FieldType::Date:
     case dataset::FieldType::DateTime:
-        sheet.setText(cellRow, cellCol, null ? QString() : QLocale().toString(value.toDate(), QLocale::ShortFormat));
+        // An act carries the four-digit year whatever the desktop's short date format.
+        sheet.setText(cellRow, cellCol, null ? QString() : value.toDate().toString(kActDateFormat));
         break;
     case dataset::FieldType::Integer:
     case dataset::FieldType::BigInt: {
@@ -68,8 +70,13 @@ void SheetWriter::writeSingle(const TDataSetInReport& block)
 {
     const dataset::Dataset& q = query(block.QueryName);
     const dataset::RowView row = q.currentRow();
-    for (const TFieldsValue& f : block.Fields)
+    std::set<int> rows;
+    for (const TFieldsValue& f : block.Fields) {
         WriteFieldToCell(sheet_, q, row, f.FieldName, f.Row, f.Col);
+        rows.insert(f.Row);
+    }
+    for (int r : rows)
+        sheet_.fitRowHeight(r);
 }
 
 void growListRow(xlsx::Worksheet& sheet, int row, int width)
@@ -99,17 +106,23 @@ void SheetWriter::writeList(const TDataSetInReport& block, const std::function<b
             growBelow(block.StartRow);
         for (const TFieldsValue& f : block.Fields)
             WriteFieldToCell(sheet_, q, row, f.FieldName, block.StartRow + offset, f.Col);
+        sheet_.fitRowHeight(block.StartRow + offset);
     }
 }
 
 void SheetWriter::writeSideBySide(const TDataSetInReport& block, int maxRecords)
 {
     const dataset::Dataset& q = query(block.QueryName);
+    std::set<int> rows;
     for (int k = 0; k < q.recordCount() && k < maxRecords; ++k) {
         const dataset::RowView row = q.rowAt(k);
-        for (const TFieldsValue& f : block.Fields)
+        for (const TFieldsValue& f : block.Fields) {
             WriteFieldToCell(sheet_, q, row, f.FieldName, f.Row, f.Col + k);
+            rows.insert(f.Row);
+        }
     }
+    for (int r : rows)
+        sheet_.fitRowHeight(r);
 }
 
 } // namespace reports

@@ -20,8 +20,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// How an act writes a date, whatever the locale.
+inline const QString kActDateFormat = QStringLiteral("dd.MM.yyyy");
+
 // Writes the field's value of `row` into (cellRow, cellCol): texts and dates
-// as text (a date in the short date format), whole and floating-point
+// as text (a date as dd.MM.yyyy), whole and floating-point
 // numbers as numbers with 0 as an empty cell (a field named exactly "DELTA"
 // keeps its 0); other types write nothing.
 void WriteFieldToCell(xlsx::Worksheet& sheet, const dataset::Dataset& query, const dataset::RowView& row,
@@ -37,6 +40,8 @@ public:
     SheetWriter(xlsx::Worksheet& sheet, const Tdr_form& form, int width);
 
     const dataset::Dataset& query(const QString& name) const; // FieldWriteError when absent
+
+    // Each write raises the rows it wrote to their wrapped texts.
 
     // Every field of the block from its query's current record.
     void writeSingle(const TDataSetInReport& block);

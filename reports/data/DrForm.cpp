@@ -187,6 +187,12 @@ void Tdr_form::addObjectFields(Dataset& q)
     q.addCalculatedField(QStringLiteral("INVENT_PRICE_ALL_STR"), FieldType::String, [](const RowView& r) {
         return text(MoneyToWords(roundToHryvnias(r.asDouble(QStringLiteral("INVENT_PRICE_ALL")))), 255);
     }, 255);
+    q.addCalculatedField(QStringLiteral("REBUILD_PRICE_MAIN_STR"), FieldType::String, [](const RowView& r) {
+        return text(MoneyToWords(roundToHryvnias(r.asDouble(QStringLiteral("REBUILD_PRICE_MAIN")))), 255);
+    }, 255);
+    q.addCalculatedField(QStringLiteral("INVENT_PRICE_MAIN_STR"), FieldType::String, [](const RowView& r) {
+        return text(MoneyToWords(roundToHryvnias(r.asDouble(QStringLiteral("INVENT_PRICE_MAIN")))), 255);
+    }, 255);
     q.addCalculatedField(QStringLiteral("ADRESS_STR"), FieldType::String, [](const RowView& r) {
         return text(addressText(r.asString(QStringLiteral("REGION_NAME")), r.asString(QStringLiteral("DISTRICT_NAME")),
                                 r.asString(QStringLiteral("CITY_NAME")), r.asString(QStringLiteral("STREET_NAME")),

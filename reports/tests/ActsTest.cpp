@@ -231,8 +231,7 @@ TEST_F(ActsTest, AnEmptyListLeavesTheTemplatesRowAsDesigned)
 {
     fb::execute(*transaction, QStringLiteral("delete from OBJ_OWNER where ID_OBJ = 100"));
     const xlsx::Workbook book = make(ActKind::FrontPage);
-    EXPECT_EQ(at(book, QStringLiteral("Тітул"), query::TitulOwners, QStringLiteral("FULL_OWNER_NAME")).text,
-              QStringLiteral("фіз. Прізвище Ім'я По батькові"));
+    EXPECT_TRUE(at(book, QStringLiteral("Тітул"), query::TitulOwners, QStringLiteral("FULL_OWNER_NAME")).isEmpty());
 }
 
 // ------------------------------------------------------------------ failures

@@ -1,0 +1,91 @@
+#include "platform/xlsx/TextLayout.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+
+namespace xlsx {
+namespace {
+
+// Average advances in ems: Times New Roman takes 0.45 to 0.5 for mixed
+// Ukrainian text, DejaVu Serif 0.55, capitals 0.65 to 0.75; bold about a
+// tenth more.
+constexpr double kAdvance = 0.5;
+constexpr double kCapitalAdvance = 0.72;
+constexpr double kBoldFactor = 1.1;
+// The room a cell leaves between its text and its borders, in points.
+constexpr double kCellPadding = 4;
+// Line spacing in ems, and what a row adds above and below its lines.
+constexpr double kLineSpacing = 1.2;
+constexpr double kRowPadding = 3;
+
+double charWidth(QChar c, const CellFont& font)
+{
+    const double em = c.isUpper() ? kCapitalAdvance : kAdvance;
+    return em * font.size * (font.bold ? kBoldFactor : 1.0);
+}
+
+// Lines one paragraph (no line ends) takes: words are laid greedily, a
+// space before each but the first on its line; a word wider than the line
+// is broken wherever the line ends.
+int paragraphLines(const QString& paragraph, double width, const CellFont& font)
+{
+    const double space = charWidth(QLatin1Char(' '), font);
+    int lines = 1;
+    double used = 0;
+    for (const QString& word : paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const double w = textWidthPoints(word, font);
+        if (used > 0 && used + space + w <= width) {
+            used += space + w;
+            continue;
+        }
+        if (used > 0)
+            ++lines;
+        if (w <= width) {
+            used = w;
+            continue;
+        }
+        // Broken: whole lines of it, and what is left starts the next.
+        const int full = static_cast<int>(std::floor(w / width));
+        lines += full - 1;
+        used = w - full * width;
+        if (used > 0)
+            ++lines;
+        else
+            used = width;
+    }
+    return lines;
+}
+
+} // namespace
+
+double columnWidthPoints(double characters)
+{
+    // Seven pixels a character of the default font and five of margin, at 96 pixels an inch.
+    return characters > 0 ? (characters * 7 + 5) * 0.75 : 0;
+}
+
+double textWidthPoints(const QString& text, const CellFont& font)
+{
+    double w = 0;
+    for (QChar c : text)
+        w += charWidth(c, font);
+    return w;
+}
+
+int wrappedLines(const QString& text, double widthPoints, const CellFont& font)
+{
+    const double width = std::max(widthPoints - kCellPadding, font.size);
+    int lines = 0;
+    for (const QString& paragraph : text.split(QLatin1Char('\n')))
+        lines += paragraphLines(paragraph, width, font);
+    return std::max(lines, 1);
+}
+
+double rowHeightForLines(int lines, const CellFont& font)
+{
+    return std::max(lines, 1) * font.size * kLineSpacing + kRowPadding;
+}
+
+} // namespace xlsx
