@@ -143,9 +143,10 @@ void writeSettlementAct(int count, const std::function<QVariantList(int)>& rowOf
     xlsx::Worksheet& options = *book.sheet(reports::kOptionsSheet);
     const reports::OptionsSheet o(options);
     const int start = o.listBlock(o.directory(3)).StartRow;
+    const double height = sheet.rowHeight(start);
     for (int i = 0; i < count; ++i) {
         if (i > 0)
-            reports::growListRow(sheet, start + i - 1, t.width);
+            reports::growListRow(sheet, start + i - 1, t.width, height);
         const QVariantList values = rowOf(i);
         for (int c = 0; c < values.size(); ++c)
             writeValue(sheet, start + i, c + 1, values[c]);

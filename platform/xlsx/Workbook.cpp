@@ -580,6 +580,11 @@ void Worksheet::clearValue(int row, int col)
 void Worksheet::setRowHeight(int row, double points)
 {
     Row& r = d->rows[row];
+    if (points <= 0) {
+        detail::removeAttribute(r.attrs, "ht");
+        detail::removeAttribute(r.attrs, "customHeight");
+        return;
+    }
     detail::setAttribute(r.attrs, "ht", detail::numberText(points));
     detail::setAttribute(r.attrs, "customHeight", "1");
 }

@@ -79,7 +79,7 @@ public:
     void setFormula(int row, int col, const QString& formula);
     // Removes the value and the formula; the cell keeps its style.
     void clearValue(int row, int col);
-    void setRowHeight(int row, double points);
+    void setRowHeight(int row, double points); // 0: the sheet's default height
     // Raises the row so that each wrapped text in it fits its column, or the
     // merged range it starts on this row, as a spreadsheet program would lay
     // it out (a saved row keeps the height it is given, and neither program

@@ -79,17 +79,18 @@ void SheetWriter::writeSingle(const TDataSetInReport& block)
         sheet_.fitRowHeight(r);
 }
 
-void growListRow(xlsx::Worksheet& sheet, int row, int width)
+void growListRow(xlsx::Worksheet& sheet, int row, int width, double height)
 {
     sheet.insertRow(row + 1);
     sheet.copyRow(row, row + 1, width);
     for (int col = 1; col <= kClearedColumns; ++col)
         sheet.clearValue(row + 1, col);
+    sheet.setRowHeight(row + 1, height);
 }
 
 void SheetWriter::growBelow(int startRow)
 {
-    growListRow(sheet_, startRow + offset, width_);
+    growListRow(sheet_, startRow + offset, width_, listRowHeight_);
     ++offset;
 }
 
@@ -100,9 +101,10 @@ void SheetWriter::writeList(const TDataSetInReport& block, const std::function<b
         const dataset::RowView row = q.rowAt(i);
         if (skip && skip(row))
             continue;
-        if (firstRow)
+        if (firstRow) {
             firstRow = false;
-        else
+            listRowHeight_ = sheet_.rowHeight(block.StartRow + offset);
+        } else
             growBelow(block.StartRow);
         for (const TFieldsValue& f : block.Fields)
             WriteFieldToCell(sheet_, q, row, f.FieldName, block.StartRow + offset, f.Col);

@@ -32,8 +32,10 @@ void WriteFieldToCell(xlsx::Worksheet& sheet, const dataset::Dataset& query, con
 
 // Opens a fresh list row under `row`: a row inserted below it (everything
 // under it moves down), the cells of columns 1 … width copied into it with
-// their styles and formulas, and its first columns emptied for the record.
-void growListRow(xlsx::Worksheet& sheet, int row, int width);
+// their styles and formulas, its first columns emptied for the record, and
+// its height set to `height` (the template's list row: the row above has
+// been raised to its own text; 0 is the default height).
+void growListRow(xlsx::Worksheet& sheet, int row, int width, double height);
 
 class SheetWriter {
 public:
@@ -61,6 +63,7 @@ private:
     xlsx::Worksheet& sheet_;
     const Tdr_form& form_;
     int width_;
+    double listRowHeight_ = 0; // the template's list row, before anything was written into it
 };
 
 } // namespace reports
