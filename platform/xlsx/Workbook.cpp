@@ -4,6 +4,7 @@
 #include "platform/xlsx/Package.h"
 #include "platform/xlsx/SheetData.h"
 #include "platform/xlsx/TextLayout.h"
+#include "platform/xlsx/WorkbookImpl.h"
 
 #include <QDir>
 #include <QLocale>
@@ -19,6 +20,12 @@
 #include <tuple>
 
 namespace xlsx {
+
+using detail::Cell;
+using detail::CellType;
+using detail::Formula;
+using detail::Row;
+
 namespace {
 
 const char* kWorkbookType = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml";
@@ -121,78 +128,6 @@ bool CellValue::toInt(int& out) const
     out = static_cast<int>(v);
     return true;
 }
-
-// ------------------------------------------------------------------ state
-
-using detail::Cell;
-using detail::CellType;
-using detail::Formula;
-using detail::Row;
-
-// What fitting a row needs of a cell format.
-struct CellFormat {
-    CellFont font;
-    bool wrap = false;
-    bool rotated = false;
-};
-
-struct Workbook::Impl {
-    Package package;
-    QString workbookPath, workbookFolder;
-    pugi::xml_document contentTypes, workbook, workbookRels;
-    std::vector<std::unique_ptr<Worksheet>> sheets;
-    std::vector<QString> sharedStrings;
-    std::vector<CellFormat> formats; // by style index
-    bool recalcOnOpen = false;
-
-    void load();
-    void loadFormats(const QString& path);
-    const CellFormat& format(int style) const
-    {
-        static const CellFormat plain;
-        const auto i = static_cast<std::size_t>(std::max(style, 0));
-        return i < formats.size() ? formats[i] : plain;
-    }
-    // Files the formula under every sheet it refers to, by the largest row it names there.
-    void indexFormula(const std::shared_ptr<Formula>& formula);
-    void shiftDefinedNames(const QString& sheetName, int at);
-};
-
-struct Worksheet::Impl {
-    Workbook::Impl* book = nullptr;
-    QString name, path;
-    pugi::xml_node sheetEntry; // <sheet> in the workbook part
-    pugi::xml_document doc;    // the sheet without its rows
-    pugi::xml_node sheetData;
-    detail::Rows rows;
-    // Formulas on any sheet that refer to this one, by the largest row they name here.
-    std::multimap<int, std::weak_ptr<Formula>> formulaIndex;
-    std::multimap<int, MergedRange> merges; // by last row
-    std::vector<double> columnWidths;        // by column from 1; read with the sheet
-    double defaultColumnWidth = 8.43;
-    double defaultRowHeight = 15;
-
-    bool refersHere(const QString& qualifier, const void* owner) const
-    {
-        return qualifier.isEmpty() ? owner == this : qualifier == name;
-    }
-    Row* row(int number)
-    {
-        const auto it = rows.find(number);
-        return it == rows.end() ? nullptr : &it->second;
-    }
-    const Row* row(int number) const { return const_cast<Impl*>(this)->row(number); }
-    const Cell* cell(int r, int c) const
-    {
-        const Row* x = row(r);
-        return x ? x->find(c) : nullptr;
-    }
-    Cell& cellAt(int r, int c) { return rows[r].at(c); }
-    void load();
-    void flush();
-    QByteArray serialize();
-    CellRange range() const;
-};
 
 // ------------------------------------------------------------------ loading
 
@@ -474,30 +409,41 @@ double Worksheet::rowHeight(int row) const
 
 double Worksheet::defaultRowHeight() const { return d->defaultRowHeight; }
 
-double Worksheet::columnWidth(int col) const
+int Worksheet::Impl::index() const
 {
-    const auto i = static_cast<std::size_t>(col);
-    const double w = col > 0 && i < d->columnWidths.size() ? d->columnWidths[i] : 0;
-    return w > 0 ? w : d->defaultColumnWidth;
+    for (std::size_t i = 0; i < book->sheets.size(); ++i)
+        if (book->sheets[i]->d.get() == this)
+            return static_cast<int>(i);
+    return -1;
 }
 
-void Worksheet::fitRowHeight(int row)
+double Worksheet::Impl::textHeight(int row, bool wrappedOnly) const
 {
-    Row* r = d->row(row);
+    const Row* r = this->row(row);
     if (!r)
-        return;
+        return 0;
     double needed = 0;
     for (const Cell& c : r->cells) {
-        const CellFormat& format = d->book->format(c.style);
-        if (!format.wrap || format.rotated)
+        const CellFormat& format = book->format(c.style);
+        if ((wrappedOnly && !format.wrap) || format.rotated)
             continue;
-        const CellValue value = cell(row, c.col);
-        if (value.kind != CellValue::Kind::Text || value.text.isEmpty())
+        QString text;
+        if (c.type == CellType::Inline || c.type == CellType::String)
+            text = QString::fromStdString(c.value);
+        else if (c.type == CellType::Shared) {
+            const auto i = static_cast<std::size_t>(std::atoi(c.value.c_str()));
+            text = i < book->sharedStrings.size() ? book->sharedStrings[i] : QString();
+        }
+        if (text.isEmpty())
             continue;
+        if (!format.wrap) {
+            needed = std::max(needed, rowHeightForLines(1, format.font));
+            continue;
+        }
         // The cell's width, or that of the merged range it starts; a range over several rows shares its height.
         int lastCol = c.col;
         bool spansRows = false;
-        for (auto it = d->merges.lower_bound(row); it != d->merges.end(); ++it)
+        for (auto it = merges.lower_bound(row); it != merges.end(); ++it)
             if (const MergedRange& m = it->second; m.firstRow <= row && m.firstCol <= c.col && m.lastCol >= c.col) {
                 lastCol = m.lastCol;
                 spansRows = m.firstRow != m.lastRow;
@@ -507,8 +453,23 @@ void Worksheet::fitRowHeight(int row)
         double width = 0;
         for (int col = c.col; col <= lastCol; ++col)
             width += columnWidthPoints(columnWidth(col));
-        needed = std::max(needed, rowHeightForLines(wrappedLines(value.text, width, format.font), format.font));
+        needed = std::max(needed, rowHeightForLines(wrappedLines(text, width, format.font), format.font));
     }
+    return needed;
+}
+
+double Worksheet::Impl::columnWidth(int col) const
+{
+    const auto i = static_cast<std::size_t>(col);
+    const double w = col > 0 && i < columnWidths.size() ? columnWidths[i] : 0;
+    return w > 0 ? w : defaultColumnWidth;
+}
+
+double Worksheet::columnWidth(int col) const { return d->columnWidth(col); }
+
+void Worksheet::fitRowHeight(int row)
+{
+    const double needed = d->textHeight(row, true);
     const double current = rowHeight(row) > 0 ? rowHeight(row) : d->defaultRowHeight;
     if (needed > current + 0.01)
         setRowHeight(row, std::ceil(needed * 4) / 4);

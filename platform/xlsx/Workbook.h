@@ -12,6 +12,7 @@
 // heights, merged ranges, formulas on every sheet, defined names, condition
 // and validation ranges, the dimension), copying a row, hiding a sheet,
 // recalculation on opening, and saving beside the target then renaming.
+// Pages: where printing would start each page, and manual page breaks.
 
 #include <QString>
 #include <QStringList>
@@ -94,6 +95,19 @@ public:
     // height and the merged ranges lying inside those columns of the row.
     void copyRow(int from, int to, int width);
     void setHidden(bool hidden);
+
+    // ---- Pages
+    // The first row of each printed page after the first, as the sheet's page
+    // setup lays its rows out (paper, orientation, margins, the scale or the
+    // fit to the page's width, the rows repeated at the top of each page, its
+    // manual breaks), with a page starting also at each of `alsoStartAt`.
+    // Rows and columns are taken as the narrower of the usual spreadsheet
+    // programs draws them, and a page is filled to 97 %: no program prints
+    // more on a page than laid out here. Empty when the setup fits the sheet
+    // to a number of pages tall (the program then scales the whole sheet).
+    std::vector<int> pageStarts(const std::vector<int>& alsoStartAt = {}) const;
+    // Replaces the manual page breaks: a page starts at each of the rows.
+    void setPageBreaks(const std::vector<int>& pageStarts);
 
     struct Impl; // opaque; public so that the workbook's records can name it
 

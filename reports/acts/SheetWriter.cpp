@@ -4,6 +4,7 @@
 #include "platform/xlsx/Workbook.h"
 #include "reports/data/DrForm.h"
 
+#include <algorithm>
 #include <set>
 
 
@@ -104,12 +105,16 @@ void SheetWriter::writeList(const TDataSetInReport& block, const std::function<b
         if (firstRow) {
             firstRow = false;
             listRowHeight_ = sheet_.rowHeight(block.StartRow + offset);
+            listFirstRow_ = block.StartRow + offset;
         } else
             growBelow(block.StartRow);
         for (const TFieldsValue& f : block.Fields)
             WriteFieldToCell(sheet_, q, row, f.FieldName, block.StartRow + offset, f.Col);
         sheet_.fitRowHeight(block.StartRow + offset);
+        closingFrom_ = std::max(listFirstRow_, block.StartRow + offset - 1);
     }
+    if (firstRow) // nothing listed yet: the template's row stays, empty
+        closingFrom_ = block.StartRow + offset;
 }
 
 void SheetWriter::writeSideBySide(const TDataSetInReport& block, int maxRecords)

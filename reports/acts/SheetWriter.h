@@ -58,12 +58,19 @@ public:
     int offset = 0;
     bool firstRow = true;
 
+    // The first row of the act's closing rows: the last but one row of the
+    // last list written (its only row, or its empty template row); 0 when no
+    // list was written.
+    int closingFrom() const { return closingFrom_; }
+
 private:
     void growBelow(int startRow);
     xlsx::Worksheet& sheet_;
     const Tdr_form& form_;
     int width_;
     double listRowHeight_ = 0; // the template's list row, before anything was written into it
+    int listFirstRow_ = 0;
+    int closingFrom_ = 0;
 };
 
 } // namespace reports

@@ -111,7 +111,7 @@ class Form:
                     c.alignment = Alignment(horizontal="center", vertical="center", wrap_text=True, text_rotation=90)
         self.ws.row_dimensions[row].height = height
         # Printed over several pages, every page repeats the heading of the table.
-        self.ws.print_title_rows = "%d:%d" % (row, row)
+        self.ws.print_title_rows = "$%d:$%d" % (row, row)
 
     def list_row(self, query, row, columns):
         """columns: (field, format, align) per column from A; None leaves a bordered cell."""

@@ -421,6 +421,10 @@ protected:
         QStringList files;
         for (const Made& m : made)
             files << m.file;
+        return printed(files, folder);
+    }
+    QStringList printed(const QStringList& files, const QString& folder)
+    {
         const QStringList pdfs = convertWithLibreOffice(files, QStringLiteral("pdf"), folder);
         if (const QString keepIn = qEnvironmentVariable("TX_KEEP_ACTS"); !keepIn.isEmpty()) {
             QDir().mkpath(keepIn);
@@ -487,8 +491,9 @@ TEST_F(ActsInLibreOfficeTest, TheLargestFiguresShowWholeInEveryAct)
         const QString all = testing::pdfPages(pdfs[static_cast<qsizetype>(i)]).join(QLatin1Char(' '));
         const std::string name = QFileInfo(made[i].file).fileName().toStdString();
         EXPECT_FALSE(all.contains(QStringLiteral("###"))) << name << ": " << all.toStdString();
-        if (const auto it = largest.find(made[i].act); it != largest.end())
+        if (const auto it = largest.find(made[i].act); it != largest.end()) {
             EXPECT_TRUE(moneyFigures(all).contains(it->second)) << name << ": " << all.toStdString();
+        }
     }
 }
 
@@ -532,10 +537,54 @@ TEST_F(ActsInLibreOfficeTest, NoTextRunsOverAnotherInTheActsOfARichAndABareObjec
             const QString all = testing::pdfPages(pdf).join(QLatin1Char(' '));
             for (const char* sample : {"Прізвище Ім'я", "П.І.Б. виконавця", "Сума прописом", "населений пункт, вулиця"})
                 EXPECT_FALSE(all.contains(QString::fromUtf8(sample))) << QFileInfo(pdf).fileName().toStdString();
-            if (o.id == 250)
+            if (o.id == 250) {
                 for (const char* sample : {"Огорожа", "Сарай", "юр.", "фіз."})
                     EXPECT_FALSE(all.contains(QString::fromUtf8(sample))) << QFileInfo(pdf).fileName().toStdString();
+            }
+            // The place of the stamp stays with the signatures.
+            if (all.contains(QStringLiteral("М.П."))) {
+                const auto page = std::find_if(words.begin(), words.end(), [](const auto& w) { return w.text == QStringLiteral("М.П."); })->page;
+                const QString sameAs = testing::pdfPages(pdf).at(page - 1);
+                EXPECT_TRUE(sameAs.contains(QStringLiteral("Виконавець (оцінювач):")) && sameAs.contains(QStringLiteral("Перевірив:")))
+                    << QFileInfo(pdf).fileName().toStdString();
+            }
         }
+    }
+}
+
+TEST_F(ActsInLibreOfficeTest, TheClosingRowsPrintWithTheLastRowsOfTheList)
+{
+    // Lists of 7 to 17 objects: somewhere among them the rows reach the foot of
+    // the first page, where the totals and the signature would fall alone, in
+    // the layout here and in LibreOffice's.
+    QStringList files;
+    std::vector<QString> lastCodes;
+    const auto code = placeOf(xlsx::Workbook::open(QDir(sourceTemplates()).filePath(actTemplate(ActKind::BySettlements).file)),
+                              query::SumObjects, QStringLiteral("INVENT_CODE"));
+    ASSERT_TRUE(code);
+    for (int n = 1; n <= 16; ++n) {
+        writeObject([&](fb::Transaction& tr) { testing::writeSettlementObject(tr, 800 + n, 2, 1000.0 * n, 800.0 * n); });
+        if (n < 6)
+            continue;
+        const xlsx::Workbook book = make(ActKind::BySettlements, {}, {1, true, -1, {}, {}});
+        const int rows = n + 1; // and the prepared object
+        lastCodes.push_back(book.sheet(actTemplate(ActKind::BySettlements).sheet)->cell(code->row + rows - 1, code->col).text);
+        files << work.filePath(QStringLiteral("settlements_%1.xlsx").arg(rows));
+        ASSERT_TRUE(QFile::copy(acts.lastOutput(), files.last()));
+    }
+    const QStringList pdfs = printed(files, work.filePath(QStringLiteral("pdf")));
+    ASSERT_EQ(pdfs.size(), files.size());
+    for (qsizetype i = 0; i < pdfs.size(); ++i) {
+        const std::vector<testing::PdfWord> words = testing::pdfWords(pdfs[i]);
+        auto pageOf = [&](const QString& text) {
+            const auto w = std::find_if(words.begin(), words.end(), [&](const auto& x) { return x.text == text; });
+            return w == words.end() ? 0 : w->page;
+        };
+        const int signature = pageOf(QStringLiteral("склав:"));
+        ASSERT_GT(signature, 0) << pdfs[i].toStdString();
+        EXPECT_EQ(pageOf(QStringLiteral("Разом:")), signature) << pdfs[i].toStdString();
+        EXPECT_EQ(pageOf(lastCodes[static_cast<std::size_t>(i)]), signature)
+            << pdfs[i].toStdString() << ": " << lastCodes[static_cast<std::size_t>(i)].toStdString();
     }
 }
 
