@@ -254,11 +254,39 @@ TEST_F(ActsTest, SettlementSummaryGrowsAndItsTotalsFollow)
     EXPECT_EQ(at(book, sheet, query::FullSumma, QStringLiteral("FULL_CITY_NAME")).text, QStringLiteral("с. Велика Димерка"));
 }
 
-TEST_F(ActsTest, AnEmptyListLeavesTheTemplatesRowAsDesigned)
+TEST_F(ActsTest, AnEmptyListLeavesItsRowBlank)
 {
+    {
+        fb::ScopedTransaction tr(attachment);
+        testing::writeBareReportObject(tr, 250, 4250);
+        tr.commit();
+    }
     fb::execute(*transaction, QStringLiteral("delete from OBJ_OWNER where ID_OBJ = 100"));
-    const xlsx::Workbook book = make(ActKind::FrontPage);
-    EXPECT_TRUE(at(book, QStringLiteral("Тітул"), query::TitulOwners, QStringLiteral("FULL_OWNER_NAME")).isEmpty());
+    const struct {
+        const char* name;
+        ActKind act;
+        double object;
+        const char* letter;
+        QString query;
+        QStringList fields;
+    } cases[] = {
+        {"an object without owners", ActKind::FrontPage, 100, "А", query::TitulOwners,
+         {"FULL_OWNER_NAME", "FULL_OWNER_DESC", "OWNER_PERSENT_STR"}},
+        {"the house act for a shed", ActKind::HouseAct, 100, "Б", query::OBJECTS,
+         {"NUMBER_ORDER", "OBJ_SUB_CODE", "NAME_OBJECT", "REBUILD_PRICE", "INVENT_PRICE"}},
+        {"an object without outbuildings", ActKind::BuildingsAct, 250, "А", query::OBJECTS_2,
+         {"OBJ_SUB_CODE", "NAME_OBJECT", "VOLUME", "REBUILD_PRICE"}},
+        {"an object without structures", ActKind::BuildingsAct, 250, "А", query::OBJECTS_3,
+         {"OBJ_SUB_CODE", "SINGLE_NOTES", "FLOORS_FACT", "REBUILD_PRICE"}},
+    };
+    for (const auto& c : cases) {
+        subject.listObject = subject.edited = c.object;
+        subject.letter = QString::fromUtf8(c.letter);
+        const xlsx::Workbook book = make(c.act);
+        const QString sheet = actTemplate(c.act).sheet;
+        for (const QString& field : c.fields)
+            EXPECT_TRUE(at(book, sheet, c.query, field).isEmpty()) << c.name << ": " << field.toStdString();
+    }
 }
 
 // ------------------------------------------------------------------ failures
