@@ -1,6 +1,5 @@
 #include "platform/xlsx/TextLayout.h"
 
-#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -26,35 +25,49 @@ double charWidth(QChar c, const CellFont& font)
     return em * font.size * (font.bold ? kBoldFactor : 1.0);
 }
 
-// Lines one paragraph (no line ends) takes: words are laid greedily, a
-// space before each but the first on its line; a word wider than the line
-// is broken wherever the line ends.
-int paragraphLines(const QString& paragraph, double width, const CellFont& font)
+// Lays the words out greedily, a space before each but the first on its
+// line; a word wider than the line is broken wherever the line ends; a line
+// end starts a new line.
+int layoutLines(QStringView text, double width, const CellFont& font)
 {
     const double space = charWidth(QLatin1Char(' '), font);
     int lines = 1;
-    double used = 0;
-    for (const QString& word : paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const double w = textWidthPoints(word, font);
-        if (used > 0 && used + space + w <= width) {
-            used += space + w;
-            continue;
+    double used = 0; // on the current line
+    double word = 0; // of the word being read
+    auto placeWord = [&] {
+        if (word == 0)
+            return;
+        if (used > 0 && used + space + word <= width) {
+            used += space + word;
+        } else {
+            if (used > 0)
+                ++lines;
+            if (word <= width) {
+                used = word;
+            } else { // broken: whole lines of it, and what is left starts the next
+                const int full = static_cast<int>(std::floor(word / width));
+                lines += full - 1;
+                used = word - full * width;
+                if (used > 0)
+                    ++lines;
+                else
+                    used = width;
+            }
         }
-        if (used > 0)
+        word = 0;
+    };
+    for (QChar c : text) {
+        if (c == QLatin1Char(' ')) {
+            placeWord();
+        } else if (c == QLatin1Char('\n')) {
+            placeWord();
             ++lines;
-        if (w <= width) {
-            used = w;
-            continue;
+            used = 0;
+        } else {
+            word += charWidth(c, font);
         }
-        // Broken: whole lines of it, and what is left starts the next.
-        const int full = static_cast<int>(std::floor(w / width));
-        lines += full - 1;
-        used = w - full * width;
-        if (used > 0)
-            ++lines;
-        else
-            used = width;
     }
+    placeWord();
     return lines;
 }
 
@@ -77,10 +90,10 @@ double textWidthPoints(const QString& text, const CellFont& font)
 int wrappedLines(const QString& text, double widthPoints, const CellFont& font)
 {
     const double width = std::max(widthPoints - kCellPadding, font.size);
-    int lines = 0;
-    for (const QString& paragraph : text.split(QLatin1Char('\n')))
-        lines += paragraphLines(paragraph, width, font);
-    return std::max(lines, 1);
+    // Most texts are short: one line, however wide their letters.
+    if (text.size() * kCapitalAdvance * font.size * kBoldFactor <= width && !text.contains(QLatin1Char('\n')))
+        return 1;
+    return layoutLines(text, width, font);
 }
 
 double rowHeightForLines(int lines, const CellFont& font)
