@@ -15,9 +15,10 @@ constexpr double kCapitalAdvance = 0.72;
 constexpr double kBoldFactor = 1.1;
 // The room a cell leaves between its text and its borders, in points.
 constexpr double kCellPadding = 4;
-// Line spacing in ems, and what a row adds above and below its lines.
-constexpr double kLineSpacing = 1.2;
-constexpr double kRowPadding = 3;
+// Line spacing in ems (Times New Roman 1.15, DejaVu Serif 1.16), and what a
+// row adds above and below its lines.
+constexpr double kLineSpacing = 1.17;
+constexpr double kRowPadding = 2.5;
 
 double charWidth(QChar c, const CellFont& font)
 {

@@ -49,7 +49,7 @@ class Form:
         self.ws.sheet_properties.pageSetUpPr.fitToPage = True
         ps.fitToWidth = 1
         ps.fitToHeight = 0
-        self.ws.page_margins = PageMargins(left=0.5, right=0.4, top=0.6, bottom=0.6)
+        self.ws.page_margins = PageMargins(left=0.5, right=0.4, top=0.4, bottom=0.4, header=0.2, footer=0.2)
         self.last_col = len(widths)
 
     @staticmethod
@@ -84,6 +84,11 @@ class Form:
         self.blocks.setdefault(query, []).append((field, row, col))
         self.merge(row, col, c2 or col, None, **kw)
 
+    def gap(self, *rows, height=8):
+        """Blank rows between blocks: low, so that an act keeps to one page."""
+        for row in rows:
+            self.ws.row_dimensions[row].height = height
+
     def heading(self, title, subtitle=None, bureau=True):
         """The bureau's name, the title and a subtitle over the whole width."""
         row = 1
@@ -92,10 +97,13 @@ class Form:
                         wrap=True)
             self.ws.row_dimensions[1].height = 20
             self.merge(2, 1, self.last_col, None, border=UNDERLINE)
+            self.gap(2, 3, height=6)
             row = 3
         self.merge(row + 1, 1, self.last_col, title, bold=True, size=14, align="center")
+        self.ws.row_dimensions[row + 1].height = 20
         if subtitle:
             self.merge(row + 2, 1, self.last_col, subtitle, size=11, align="center", italic=True)
+        self.gap(row + 3)
         return row + 4
 
     def labelled(self, row, label, query, field, c_label=1, c_value=3, c_end=None, fmt=None):
@@ -134,6 +142,7 @@ class Form:
             self.merge(r, line[0], line[1], None, border=UNDERLINE)
             self.single(query, field, r, name[0], name[1], italic=True)
             self.merge(r + 1, line[0], line[1], "(підпис)", size=8, align="center")
+            self.gap(r + 1, height=11)
         self.merge(row + 4, 1, 2, "М.П.", bold=True)
 
     # ---- "Опції"
@@ -206,6 +215,7 @@ def object_block(f, row):
     f.labelled(row + 3, "Дата оцінки:", "IBQuery_OBJ", "CALCULATION_DATE", c_value=4, c_end=5)
     f.merge(row + 3, 6, 7, "Індекс БМР:", bold=True)
     f.single("IBQuery_OBJ", "MOUNT_KOEFF", row + 3, 8, 8, fmt="0.00", border=UNDERLINE, align="left")
+    f.gap(row + 4)
     return row + 5
 
 
@@ -214,6 +224,8 @@ def totals_in_words(f, row, rebuild="REBUILD_PRICE_ALL_STR", invent="INVENT_PRIC
     f.single("IBQuery_OBJ", rebuild, row, label_end + 1, f.last_col, wrap=True, border=UNDERLINE)
     f.merge(row + 1, 1, label_end, "Інвентаризаційна вартість (прописом):", bold=True)
     f.single("IBQuery_OBJ", invent, row + 1, label_end + 1, f.last_col, wrap=True, border=UNDERLINE)
+    f.gap(row - 1)
+    f.gap(row + 2, height=16)
     return row + 3
 
 
@@ -223,6 +235,11 @@ def text(field):
 
 def num(field, fmt=MONEY):
     return (field, fmt, "right")
+
+
+def mark(field):
+    """"так" or "ні" in a narrow column."""
+    return (field, None, "center")
 
 
 def summary_act(folder):
@@ -243,7 +260,7 @@ def summary_act(folder):
     f.cell(total, 9, border=BOX)
     f.single("IBQuery_OBJ", "INVENT_PRICE_ALL", total, 10, 10, bold=True, align="right", border=BOX, fmt=MONEY)
     row = totals_in_words(f, total + 2)
-    f.signatures(row + 1)
+    f.signatures(row)
     f.options([(2, "single", "IBQuery_OBJ", None), (3, "list", "IBQuery_OBJECTS", None)])
     f.save(folder, "restricted_act_cost_house.xltx")
 
@@ -266,6 +283,7 @@ def house_act(folder):
     row += 5
     f.merge(row, 1, 3, "Клас будинку:", bold=True)
     f.single("IBQuery_DESC_House", "M_CLASS_OBJECT", row, 4, 6, border=UNDERLINE, wrap=True)
+    f.gap(row + 1)
     row += 2
     f.table_header(row, ["№ з/п", "Літера", "Найменування", "Аналог", "Об'єм, м³", "Загальна площа, м²",
                          "Вартість 1 м³ аналога, грн", "Коефіцієнт", "Вартість 1 м³ з поправками, грн",
@@ -281,7 +299,7 @@ def house_act(folder):
     f.cell(total, 11, border=BOX)
     f.single("IBQuery_OBJ", "INVENT_PRICE_MAIN", total, 12, 12, bold=True, align="right", border=BOX, fmt=MONEY)
     row = totals_in_words(f, total + 2, "REBUILD_PRICE_MAIN_STR", "INVENT_PRICE_MAIN_STR")
-    f.signatures(row + 1)
+    f.signatures(row)
     f.options([(2, "single", "IBQuery_OBJ", None), (3, "single", "IBQuery_DESC_House", None),
                (4, "list", "IBQuery_OBJECTS", None)])
     f.save(folder, "evaluative_act_household_house.xltx")
@@ -305,12 +323,13 @@ def buildings_act(folder):
     structures[4] = num("FLOORS_FACT", NUMBER2)
     f.list_row("IBQuery_OBJECTS_3", row + 4, structures)
     total = row + 6
+    f.gap(total - 1)
     f.merge(total, 1, 8, "Разом по об'єкту (будинок, прибудови, господарські будівлі та споруди):", bold=True,
             align="right", border=BOX, wrap=True)
     f.single("IBQuery_OBJ", "REBUILD_PRICE_ALL", total, 9, 9, bold=True, align="right", border=BOX, fmt=MONEY)
     f.single("IBQuery_OBJ", "INVENT_PRICE_ALL", total, 10, 10, bold=True, align="right", border=BOX, fmt=MONEY)
     row = totals_in_words(f, total + 2)
-    f.signatures(row + 1)
+    f.signatures(row)
     f.options([(2, "single", "IBQuery_OBJ", None), (3, "list", "IBQuery_OBJECTS_2", None),
                (4, "list", "IBQuery_OBJECTS_3", None)])
     f.save(folder, "evaluative_act_all.xltx")
@@ -331,25 +350,26 @@ def title_page(folder):
     f.labelled(row + 7, "Будинок №:", "IBQuery_OBJ", "NUMBER", c_value=4)
     f.labelled(row + 8, "Дата інвентаризації:", "IBQuery_OBJ", "INVENT_DATE", c_value=4)
     f.labelled(row + 9, "Дата оцінки:", "IBQuery_OBJ", "CALCULATION_DATE", c_value=4)
+    f.gap(row + 10)
     row += 11
     f.merge(row, 1, f.last_col, "Власники", bold=True, align="center")
-    f.cell(row + 1, 1, "№", bold=True, align="center", border=BOX)
-    f.merge(row + 1, 2, 5, "Власник", bold=True, align="center", border=BOX)
+    f.merge(row + 1, 1, 5, "Власник", bold=True, align="center", border=BOX)
     f.merge(row + 1, 6, 7, "Дата народження; ідентифікаційний номер (код ЄДРПОУ)", bold=True, align="center",
             border=BOX, wrap=True)
     f.cell(row + 1, 8, "Частка", bold=True, align="center", border=BOX)
-    f.ws.row_dimensions[row + 1].height = 30
-    # The owner's name spans B:E; the list copies that merge with the row.
-    f.list_row("IBQuery_Titul_Owners", row + 2, [None, text("FULL_OWNER_NAME"), None, None, None,
+    f.ws.row_dimensions[row + 1].height = 45
+    # The owner's name spans A:E; the list copies that merge with the row.
+    f.list_row("IBQuery_Titul_Owners", row + 2, [text("FULL_OWNER_NAME"), None, None, None, None,
                                                  text("FULL_OWNER_DESC"), None, text("OWNER_PERSENT_STR")])
-    f.ws.merge_cells(start_row=row + 2, start_column=2, end_row=row + 2, end_column=5)
+    f.ws.merge_cells(start_row=row + 2, start_column=1, end_row=row + 2, end_column=5)
     f.ws.merge_cells(start_row=row + 2, start_column=6, end_row=row + 2, end_column=7)
+    f.gap(row + 3)
     row += 4
     f.labelled(row, "Відновна вартість, грн:", "IBQuery_OBJ", "REBUILD_PRICE_ALL", fmt=MONEY, c_value=4, c_end=5)
     f.labelled(row + 1, "Інвентаризаційна вартість, грн:", "IBQuery_OBJ", "INVENT_PRICE_ALL", fmt=MONEY, c_value=4,
                c_end=5)
     row = totals_in_words(f, row + 3)
-    f.signatures(row + 1)
+    f.signatures(row)
     f.options([(2, "single", "IBQuery_OBJ", None), (3, "list", "IBQuery_Titul_Owners", None)])
     f.save(folder, "Titul.xltx")
 
@@ -374,6 +394,7 @@ def elements(folder, name, subtitle):
     f.single(q, "DECORATIONS_NAME", row + 5, 4, 6, border=UNDERLINE)
     f.merge(row + 6, 1, 2, "Коефіцієнт поправок:", bold=True)
     f.single(q, "KOEF_STR", row + 6, 3, 6, border=UNDERLINE)
+    f.gap(row + 7)
     row += 8
     f.table_header(row, ["№", "Конструктивний елемент", "Опис елемента (оздоблення)", "Питома вага, %",
                          "Знос, %", "Технічний стан, примітки"], height=45)
@@ -389,6 +410,8 @@ def elements(folder, name, subtitle):
     f.single(q, "REBUILD_PRICE", total + 2, 4, 5, fmt=MONEY, border=UNDERLINE)
     f.merge(total + 3, 1, 3, "Інвентаризаційна вартість літери, грн:", bold=True)
     f.single(q, "INVENT_PRICE", total + 3, 4, 5, fmt=MONEY, border=UNDERLINE)
+    f.gap(total + 1)
+    f.gap(total + 4, height=16)
     f.signatures(total + 5, label=(1, 2), line=(3, 3))
     f.options([(3, "single", "IBQuery_OBJ", None), (4, "single", q, None),
                (5, "groups", "IBQuery_Elems_", {"count": 13, "prefix": "IBQuery_Elems_"})])
@@ -407,6 +430,7 @@ def analogs(folder):
     f.single(q, "VOLUME", row + 2, 2, 2, fmt=NUMBER2, border=UNDERLINE, align="left")
     f.merge(row + 3, 1, 1, "Обраний аналог:", bold=True)
     f.single(q, "ANALOG_CODE_SUM", row + 3, 2, 3, border=UNDERLINE)
+    f.gap(row + 4)
     row += 5
     f.merge(row, 1, 2, "Показник", bold=True, align="center", border=BOX)
     for k in range(4):
@@ -418,6 +442,8 @@ def analogs(folder):
         f.blocks.setdefault("IBQuery_Objects_Analogs", []).append((field, row + i, 3))
         for k in range(4):
             f.cell(row + i, 3 + k, border=BOX, fmt=fmt, align="center")
+    f.gap(row + 4)
+    f.gap(row + 5, height=16)
     f.signatures(row + 6, label=(1, 1), line=(2, 3))
     f.options([(1, "first", "IBQuery_OBJ", None), (3, "single", q, None),
                (4, "single", "IBQuery_Objects_Analogs", None)])
@@ -429,6 +455,7 @@ def settlements(folder):
     row = f.heading("ПІДСУМКОВИЙ ЗВІТ", "про оцінку об'єктів по населених пунктах району", bureau=False)
     f.labelled(row, "Район:", "IBQuery_FullSumma", "DISTRICT_NAME", c_value=3, c_end=4)
     f.labelled(row + 1, "Населений пункт:", "IBQuery_FullSumma", "FULL_CITY_NAME", c_value=3, c_end=4)
+    f.gap(row + 2)
     row += 3
     f.table_header(row, ["№ з/п", "Інв. справа", "Адреса", "Власники", "Дата оцінки", "Виконавець",
                          "Відновна вартість, грн", "Інвентаризаційна вартість, грн"])
@@ -445,6 +472,7 @@ def settlements(folder):
         letter = Form.col(col)
         f.cell(total, col, "=SUM(%s%d:%s%d)" % (letter, row + 1, letter, spacer), bold=True, align="right",
                border=BOX, fmt=MONEY)
+    f.gap(total + 1, height=16)
     f.merge(total + 2, 1, 3, "Звіт склав:", bold=True)
     f.merge(total + 2, 4, 5, None, border=UNDERLINE)
     f.merge(total + 3, 4, 5, "(підпис, П.І.Б.)", size=8, align="center")
@@ -453,7 +481,7 @@ def settlements(folder):
 
 
 def characteristic(folder):
-    widths = [7, 18, 7, 7, 9, 9, 13, 13, 13, 13, 13, 11, 6, 6, 6, 6, 6, 16, 6, 16]
+    widths = [7, 16, 7, 7, 9, 9, 15, 15, 15, 15, 15, 12, 6, 6, 6, 6, 6, 16, 6, 16]
     f = Form("Хар-ка буд., госп. будів. та сп", widths, landscape=True)
     row = f.heading("ХАРАКТЕРИСТИКА", "житлового будинку, господарських будівель та споруд")
     row = object_block(f, row)
@@ -466,9 +494,9 @@ def characteristic(folder):
     f.list_row("IBQuery_Materials", row + 1, [text("OBJ_SUB_CODE"), text("NAME_OBJ"), num("DATE_OF_BUILDING", WHOLE),
                                               num("H", NUMBER2), num("AREA_ALL", NUMBER2), num("VOLUME", NUMBER2),
                                               text("M_FOUND"), text("M_WALL"), text("M_ROOF"), text("M_OVERLAP"),
-                                              text("M_FLOOR"), text("M_STEPS"), text("M_ELECRTIC"),
-                                              text("M_WATER_SUPPLY"), text("M_SEWERAGE"), text("M_GAS"),
-                                              text("M_HEATING"), num("REBUILD_PRICE"), num("WEAR_PERCENTAGE", WHOLE),
+                                              text("M_FLOOR"), text("M_STEPS"), mark("M_ELECRTIC"),
+                                              mark("M_WATER_SUPPLY"), mark("M_SEWERAGE"), mark("M_GAS"),
+                                              mark("M_HEATING"), num("REBUILD_PRICE"), num("WEAR_PERCENTAGE", WHOLE),
                                               num("INVENT_PRICE")])
     total = row + 2
     f.merge(total, 1, 17, "Разом по об'єкту:", bold=True, align="right", border=BOX)
@@ -476,7 +504,7 @@ def characteristic(folder):
     f.cell(total, 19, border=BOX)
     f.single("IBQuery_OBJ", "INVENT_PRICE_ALL", total, 20, 20, bold=True, align="right", border=BOX, fmt=MONEY)
     row = totals_in_words(f, total + 2, label_end=5)
-    f.signatures(row + 1)
+    f.signatures(row)
     f.options([(2, "single", "IBQuery_OBJ", None), (3, "list", "IBQuery_Materials", None)])
     f.save(folder, "SummaryActByMaterials.xltx")
 

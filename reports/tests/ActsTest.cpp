@@ -219,10 +219,10 @@ TEST_F(ActsTest, TitlePageListsTheOwners)
               QStringList({"фіз. Петренко Іван Михайлович", "фіз. Петренко Марія Іванівна", "юр. "}));
     EXPECT_EQ(at(book, sheet, query::TitulOwners, QStringLiteral("FULL_OWNER_DESC")).text, QStringLiteral("14.03.60;1234567890"));
     EXPECT_EQ(at(book, sheet, query::TitulOwners, QStringLiteral("OWNER_PERSENT_STR"), 1).text, QStringLiteral("1/2"));
-    // The owner's name spans B:E on every row.
+    // The owner's name spans A:E on every row.
     const auto p = placeOf(book, query::TitulOwners, QStringLiteral("FULL_OWNER_NAME"));
     const auto merges = book.sheet(sheet)->mergedRanges();
-    EXPECT_NE(std::find(merges.begin(), merges.end(), xlsx::MergedRange{p->row + 2, 2, p->row + 2, 5}), merges.end());
+    EXPECT_NE(std::find(merges.begin(), merges.end(), xlsx::MergedRange{p->row + 2, 1, p->row + 2, 5}), merges.end());
 }
 
 TEST_F(ActsTest, CharacteristicHasARowPerLetter)

@@ -50,8 +50,9 @@ TEST(TextLayoutTest, LinesFollowTheWordsTheWidthAndTheFont)
     };
     for (const auto& c : cases)
         EXPECT_EQ(wrappedLines(c.text, c.width, c.font), c.lines) << c.name;
-    EXPECT_DOUBLE_EQ(rowHeightForLines(1, plain), 15);
-    EXPECT_DOUBLE_EQ(rowHeightForLines(3, plain), 39);
+    // Lines 1.17 ems apart, and 2.5 points of the row's own.
+    EXPECT_DOUBLE_EQ(rowHeightForLines(1, plain), 14.2);
+    EXPECT_DOUBLE_EQ(rowHeightForLines(3, plain), 37.6);
 }
 
 // ------------------------------------------------------------------ a sheet to lay out
@@ -118,13 +119,13 @@ TEST(FitRowHeightTest, AWrappedTextRaisesItsRowToItsLines)
         const char* name;
         int row, col, style;
         QString text;
-        double height; // 0: the default height
+        double height; // 0: the default height; else a quarter point above the lines' height
     } cases[] = {
         {"a short text keeps the default height", 1, 1, 1, QStringLiteral("буд. 12"), 0},
-        {"two lines", 2, 1, 1, words(10), 27},
-        {"four lines", 4, 1, 1, words(20), 51},
-        {"eight lines", 6, 1, 1, words(40), 99},
-        {"bold takes more lines", 7, 1, 3, words(10), 39},
+        {"two lines", 2, 1, 1, words(10), 26},
+        {"four lines", 4, 1, 1, words(20), 49.5},
+        {"eight lines", 6, 1, 1, words(40), 96.25},
+        {"bold takes more lines", 7, 1, 3, words(10), 37.75},
         {"the merged range is twice as wide", 3, 2, 1, words(10), 0},
         {"an unwrapped text overflows and leaves the row", 8, 1, 2, words(40), 0},
         {"an upward text leaves the row", 9, 1, 4, words(40), 0},
@@ -149,7 +150,7 @@ TEST(FitRowHeightTest, AWrappedTextRaisesItsRowToItsLines)
     // Saved, the heights are the rows' own.
     book.saveAs(dir.filePath(QStringLiteral("saved.xlsx")));
     Workbook again = Workbook::open(dir.filePath(QStringLiteral("saved.xlsx")));
-    EXPECT_DOUBLE_EQ(again.sheetAt(0).rowHeight(6), 99);
+    EXPECT_DOUBLE_EQ(again.sheetAt(0).rowHeight(6), 96.25);
 }
 
 // ------------------------------------------------------------------ pages
