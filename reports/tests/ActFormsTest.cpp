@@ -274,6 +274,40 @@ INSTANTIATE_TEST_SUITE_P(
                       ActCase{"settlements", ActKind::BySettlements, "Підсумковий звіт", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// An object with no owners and one shed without an analog: every printed act
+// prepares, fits, and shows nothing it does not have (no owner rows, no house
+// rows, no amount in words of nothing).
+class BareObject : public ActFormsTest {
+protected:
+    void SetUp() override
+    {
+        ActFormsTest::SetUp();
+        fb::ScopedTransaction tr(attachment);
+        testing::writeBareObject(tr);
+        tr.commit();
+        transaction->commit();
+        transaction->start();
+        subject.listObject = subject.edited = testing::kBareObjectId;
+        subject.letter = QStringLiteral("Б");
+    }
+};
+
+TEST_F(BareObject, EveryPrintedActShowsOnlyWhatTheObjectHas)
+{
+    for (ActKind act : {ActKind::FrontPage, ActKind::SummaryAct, ActKind::Characteristic, ActKind::BuildingsAct,
+                        ActKind::HouseAct, ActKind::ConstrElements, ActKind::Analogs}) {
+        prepared = {};
+        ASSERT_TRUE(routines.run(act, false, settlements)) << static_cast<int>(act);
+        EXPECT_GT(prepared.pageCount(), 0);
+        EXPECT_TRUE(prepared.overflows.empty()) << static_cast<int>(act);
+        const QString all = prepared.allTexts().join(QLatin1Char('\n'));
+        EXPECT_FALSE(all.contains(QStringLiteral("()"))) << static_cast<int>(act) << all.toStdString();
+        EXPECT_FALSE(all.contains(QStringLiteral("фіз."))) << static_cast<int>(act);
+        EXPECT_FALSE(all.contains(QStringLiteral("Житловий будинок"))) << static_cast<int>(act);
+        keepForReading(act);
+    }
+}
+
 // ---------------------------------------------------------------- labels
 
 // A label as both forms may write it: "Вартість 1 м³ аналога, грн:" and

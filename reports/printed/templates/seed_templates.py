@@ -142,15 +142,20 @@ def signatures(width=180, extra_top=4):
     ], name="Signatures")
 
 
+def in_words(field):
+    """The amount in words in brackets; nothing for a sum that has no words (0)."""
+    return f"[IIF({field} <> '', ' (' + {field} + ')', '')]"
+
+
 def totals(width=180, of="ALL", caption="Разом по об'єкту"):
     """The totals in figures and words: of the whole object (ALL), or of the
     house and its extensions (MAIN), which is what the house act lists."""
     objs = [
         text(f"Індекс зміни вартості будівельно-монтажних робіт: [{OBJ}.MOUNT_KOEFF:0.00]", 0, 1, width, 5.5, size=9.5),
-        text(f"{caption}: відновна вартість [{OBJ}.REBUILD_PRICE_{of}:{MONEY}] грн "
-             f"([{OBJ}.REBUILD_PRICE_{of}_STR])", 0, 0, width, 5.5, size=10, bold=True, stretch=True),
-        text(f"{caption}: інвентаризаційна вартість [{OBJ}.INVENT_PRICE_{of}:{MONEY}] грн "
-             f"([{OBJ}.INVENT_PRICE_{of}_STR])", 0, 0, width, 5.5, size=10, bold=True, stretch=True),
+        text(f"{caption}: відновна вартість [{OBJ}.REBUILD_PRICE_{of}:{MONEY}] грн"
+             + in_words(f"{OBJ}.REBUILD_PRICE_{of}_STR"), 0, 0, width, 5.5, size=10, bold=True, stretch=True),
+        text(f"{caption}: інвентаризаційна вартість [{OBJ}.INVENT_PRICE_{of}:{MONEY}] грн"
+             + in_words(f"{OBJ}.INVENT_PRICE_{of}_STR"), 0, 0, width, 5.5, size=10, bold=True, stretch=True),
     ]
     return [band("reportSummary", 7, [objs[0]]), band("reportSummary", 6, [objs[1]]),
             band("reportSummary", 6, [objs[2]])]
