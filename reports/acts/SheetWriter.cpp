@@ -3,10 +3,10 @@
 #include "platform/dataset/Dataset.h"
 #include "platform/xlsx/Workbook.h"
 #include "reports/data/DrForm.h"
+#include "reports/data/report_fields.h"
 
 #include <algorithm>
 #include <set>
-
 
 namespace reports {
 
@@ -29,8 +29,7 @@ void WriteFieldToCell(xlsx::Worksheet& sheet, const dataset::Dataset& query, con
         break;
     case dataset::FieldType::Date:
     case dataset::FieldType::DateTime:
-        // An act carries the four-digit year whatever the desktop's short date format.
-        sheet.setText(cellRow, cellCol, null ? QString() : value.toDate().toString(kActDateFormat));
+        sheet.setText(cellRow, cellCol, null ? QString() : actDate(value.toDate()));
         break;
     case dataset::FieldType::Integer:
     case dataset::FieldType::BigInt: {

@@ -20,9 +20,6 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// How an act writes a date, whatever the locale.
-inline const QString kActDateFormat = QStringLiteral("dd.MM.yyyy");
-
 // Writes the field's value of `row` into (cellRow, cellCol): texts and dates
 // as text (a date as dd.MM.yyyy), whole and floating-point
 // numbers as numbers with 0 as an empty cell (a field named exactly "DELTA"

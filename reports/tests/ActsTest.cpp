@@ -217,7 +217,7 @@ TEST_F(ActsTest, TitlePageListsTheOwners)
     const QString sheet = QStringLiteral("Тітул");
     EXPECT_EQ(listColumn(book, sheet, query::TitulOwners, QStringLiteral("FULL_OWNER_NAME"), 3),
               QStringList({"фіз. Петренко Іван Михайлович", "фіз. Петренко Марія Іванівна", "юр. "}));
-    EXPECT_EQ(at(book, sheet, query::TitulOwners, QStringLiteral("FULL_OWNER_DESC")).text, QStringLiteral("14.03.60;1234567890"));
+    EXPECT_EQ(at(book, sheet, query::TitulOwners, QStringLiteral("FULL_OWNER_DESC")).text, QStringLiteral("14.03.1960;1234567890"));
     EXPECT_EQ(at(book, sheet, query::TitulOwners, QStringLiteral("OWNER_PERSENT_STR"), 1).text, QStringLiteral("1/2"));
     // The owner's name spans A:E on every row.
     const auto p = placeOf(book, query::TitulOwners, QStringLiteral("FULL_OWNER_NAME"));
@@ -275,9 +275,9 @@ TEST_F(ActsTest, AnEmptyListLeavesItsRowBlank)
         {"the house act for a shed", ActKind::HouseAct, 100, "Б", query::OBJECTS,
          {"NUMBER_ORDER", "OBJ_SUB_CODE", "NAME_OBJECT", "REBUILD_PRICE", "INVENT_PRICE"}},
         {"an object without outbuildings", ActKind::BuildingsAct, 250, "А", query::OBJECTS_2,
-         {"OBJ_SUB_CODE", "NAME_OBJECT", "VOLUME", "REBUILD_PRICE"}},
+         {"OBJ_SUB_CODE", "NAME_OBJECT", "QUANTITY", "REBUILD_PRICE"}},
         {"an object without structures", ActKind::BuildingsAct, 250, "А", query::OBJECTS_3,
-         {"OBJ_SUB_CODE", "SINGLE_NOTES", "FLOORS_FACT", "REBUILD_PRICE"}},
+         {"OBJ_SUB_CODE", "SINGLE_NOTES", "QUANTITY", "REBUILD_PRICE"}},
     };
     for (const auto& c : cases) {
         subject.listObject = subject.edited = c.object;
