@@ -314,9 +314,9 @@ def buildings_act(folder):
     f.merge(row, 1, f.last_col, "Господарські будівлі", bold=True, align="center")
     f.table_header(row + 1, header, height=60)
     # The quantity: a structure priced by the unit counts its units, every other letter its volume.
-    cols = [None, text("OBJ_SUB_CODE"), text("NAME_OBJECT"), text("ANALOG_CODE_SUM"), num("QUANTITY", NUMBER2),
-            text("MEASUREMENT_UNIT_NAME"), num("CALC_PRICE"), num("WEAR_PERCENTAGE", WHOLE), num("REBUILD_PRICE"),
-            num("INVENT_PRICE")]  # the row number is no field of these queries
+    cols = [num("NUMBER_ORDER", WHOLE), text("OBJ_SUB_CODE"), text("NAME_OBJECT"), text("ANALOG_CODE_SUM"),
+            num("QUANTITY", NUMBER2), text("MEASUREMENT_UNIT_NAME"), num("CALC_PRICE"), num("WEAR_PERCENTAGE", WHOLE),
+            num("REBUILD_PRICE"), num("INVENT_PRICE")]
     f.list_row("IBQuery_OBJECTS_2", row + 2, cols)
     f.merge(row + 3, 1, f.last_col, "Господарські споруди", bold=True, align="center")
     structures = list(cols)
