@@ -41,8 +41,10 @@ void WriteFieldToCell(xlsx::Worksheet& sheet, const dataset::Dataset& query, con
         break;
     }
     case dataset::FieldType::Double: {
+        // A deviation of 0 is the best analog and is shown; an unknown one
+        // (NULL) is not a deviation of 0 and stays empty.
         const double d = null ? 0.0 : value.toDouble();
-        if (d == 0.0 && fieldName != QLatin1String("DELTA"))
+        if (null || (d == 0.0 && fieldName != QLatin1String("DELTA")))
             sheet.setText(cellRow, cellCol, QString());
         else
             sheet.setNumber(cellRow, cellCol, d);
