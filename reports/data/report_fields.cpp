@@ -130,6 +130,8 @@ QString addressText(const QString& region, const QString& district, const QStrin
 
 QString analogCodeText(const AnalogRef& analog)
 {
+    if (analog.type == 0 && analog.code == 0)
+        return {}; // no analog chosen yet
     QString text = QStringLiteral("ТИП № %1-%2").arg(analog.type).arg(analog.code);
     if (analog.subCode > 0)
         text += QStringLiteral("(%1)").arg(analog.subCode);
@@ -212,9 +214,19 @@ QString fullOwnerName(int ownerType, const QString& name)
     return name;
 }
 
-QString fullOwnerDescription(const QString& shortDateOrEmpty, const QString& taxNumber)
+QString fullOwnerDescription(int ownerType, const QString& dateOrEmpty, const QString& taxNumber,
+                             const QString& registerCode)
 {
-    return shortDateOrEmpty.isEmpty() ? taxNumber : shortDateOrEmpty + QLatin1Char(';') + taxNumber;
+    if (ownerType == 2)
+        return registerCode;
+    return dateOrEmpty.isEmpty() ? taxNumber : dateOrEmpty + QLatin1Char(';') + taxNumber;
+}
+
+QString actDate(const QDate& date) { return date.isValid() ? date.toString(QStringLiteral("dd.MM.yyyy")) : QString(); }
+
+QString elementWithFacing(const QString& name, const QString& facing)
+{
+    return facing.trimmed().isEmpty() ? name : name + QStringLiteral(" (") + facing + QLatin1Char(')');
 }
 
 QString elementGroupView(int group)
