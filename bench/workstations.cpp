@@ -201,7 +201,7 @@ int runWorker(const Options& o)
         }
         obj.LastActiveViewObject = id;
         if (!obj.OpenObjectForEdit()) {
-            if (messages.stops > stopsBefore && messages.last == objectbase::kLockedByOther) ++counts.refusals;
+            if (messages.stops > stopsBefore && messages.last.startsWith(objectbase::kLockedByOther)) ++counts.refusals;
             writeStats(o.statsFile, session, counts);
             QThread::msleep(20 + random() % 80);
             continue;

@@ -96,6 +96,7 @@ void Tdata_znt_form::resetConnection()
     // The attachment is being given up, after a failure or after the commit
     // of Disconnect: one that cannot be rolled back or detached is gone
     // already, and the server ends what it held.
+    sessions_.abandon();
     try { transaction_->rollback(); } catch (const fb::Error&) {}
     try { attachment_.detach(); } catch (const fb::Error&) {}
 }

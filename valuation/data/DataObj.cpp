@@ -552,8 +552,8 @@ bool Tdata_obj_form::OpenObjectForEdit()
     try {
         if (!znt_.objectLock().take(id, znt_.CurrentExecutorCode, list.yieldingSessionFor(id))) {
             // Gone, or another workstation took it since the list was read.
-            const bool exists = znt_.objectLock().read(id).exists;
-            widgets::messages().stop(db::kZntCaption, exists ? objectbase::kLockedByOther : kOpenObjectError);
+            const db::LockState now = znt_.objectLock().read(id);
+            widgets::messages().stop(db::kZntCaption, now.exists ? objectbase::lockedByOtherText(now) : kOpenObjectError);
             return false;
         }
     } catch (const std::exception& e) {
