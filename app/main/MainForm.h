@@ -83,6 +83,9 @@ public:
     void Lock_Obj_BtnClick();
     void StartTool(const QString& relativePath);
     void OpenHelpDocument(int tag);
+    // After the connection was lost (and said so): the database is closed
+    // without a question, unless an object is open in the editor.
+    void closeAfterLostConnection();
 
     // The relative path of the program each tool item starts, and the help files.
     static QString toolPath(const QString& itemName);

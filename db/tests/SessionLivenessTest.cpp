@@ -7,14 +7,11 @@
 // Skipped without a server.
 
 #include "db/connection/DataZnt.h"
-#include "db/testing/TestDatabase.h"
-#include "platform/fb/Statement.h"
-#include "platform/fb/Transaction.h"
+#include "db/testing/ServerDatabaseTest.h"
 #include "platform/widgets/ScriptedMessageService.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -25,15 +22,12 @@ namespace {
 constexpr double kObject = 100;
 constexpr int kWorkstationTimeout = 120;
 
-class SessionLivenessTest : public ::testing::Test {
+class SessionLivenessTest : public db::testing::ServerDatabaseTest {
 protected:
     void SetUp() override
     {
-        if (!db::testing::ServerTestDatabase::serverAvailable())
-            GTEST_SKIP() << "no Firebird server (scripts/test starts one)";
-        qputenv("TX_SETTINGS_DIR", settingsDir.path().toLocal8Bit());
-        database = std::make_unique<db::testing::ServerTestDatabase>();
-        admin = std::make_unique<fb::Attachment>(database->attach());
+        ServerDatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         exec(QStringLiteral("insert into OBJ (ID_OBJ, REGION_CODE, DISTRICT_CODE, CITY_CODE, STREET_CODE, NUMBER) "
                             "values (100, 1, 1, 1, 1, '1')"));
         first = std::make_unique<db::testing::ServerLogin>(*database, QStringLiteral("TXLVA"));
@@ -46,24 +40,11 @@ protected:
             holder.waitForFinished(10000);
         }
         programs.clear();
-        admin.reset();
         first.reset();
         second.reset();
-        database.reset();
-        qunsetenv("TX_SETTINGS_DIR");
+        ServerDatabaseTest::TearDown();
     }
 
-    void exec(const QString& sql)
-    {
-        fb::ScopedTransaction tr(*admin);
-        fb::execute(tr, sql);
-        tr.commit();
-    }
-    QVariant stored(const QString& sql, const fb::Params& params = {})
-    {
-        fb::ScopedTransaction tr(*admin);
-        return fb::selectValue(tr, sql, params);
-    }
     int sessionRows(qint64 session)
     {
         return stored(QStringLiteral("select (select count(*) from WORK_SESSIONS where SESSION_ID = :S) + "
@@ -102,11 +83,8 @@ protected:
         return line.startsWith(QLatin1String("ready ")) ? line.mid(6).toLongLong() : 0;
     }
 
-    QTemporaryDir settingsDir;
     widgets::ScriptedMessageService messages;
     widgets::ScopedMessageService installMessages{messages};
-    std::unique_ptr<db::testing::ServerTestDatabase> database;
-    std::unique_ptr<fb::Attachment> admin;
     std::unique_ptr<db::testing::ServerLogin> first, second;
     std::vector<std::unique_ptr<db::Tdata_znt_form>> programs;
     QProcess holder;

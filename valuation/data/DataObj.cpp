@@ -472,8 +472,8 @@ bool Tdata_obj_form::OpenDataBaseObj()
         list.openList();
         znt_.datasetOpened();
         return true;
-    } catch (const std::exception&) {
-        widgets::messages().stop(db::kZntCaption, QStringLiteral("Помилка відкриття БД"));
+    } catch (const std::exception& e) {
+        znt_.reportReadFailure(e, QStringLiteral("Помилка відкриття БД"));
         return false;
     }
 }

@@ -162,8 +162,8 @@ bool ObjectList::ReOpenViewObj()
     try {
         openList();
         return true;
-    } catch (const std::exception&) {
-        widgets::messages().stop(db::kZntCaption, QStringLiteral("Помилка відкриття БД"));
+    } catch (const std::exception& e) {
+        znt_.reportReadFailure(e, QStringLiteral("Помилка відкриття БД"));
         return false;
     }
 }
