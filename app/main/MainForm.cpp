@@ -463,6 +463,26 @@ void TMainForm::closeAfterLostConnection()
         m_.znt->CloseDatabase();
 }
 
+void TMainForm::endWithoutQuestions()
+{
+    if (interfaceMode() != InterfaceMode::Clear) {
+        if (m_.znt && interfaceMode() == InterfaceMode::Obj_Edit) {
+            m_.znt->CancelChanges(); // nothing unsaved is written
+            m_.znt->SetChangesPending(false);
+        }
+        SwitchInterface(InterfaceMode::Clear);
+        // Even when the editor could not be left the ordinary way, the lock
+        // and the session go with the connection.
+        if (m_.znt)
+            m_.znt->Disconnect();
+        if (interfaceMode() != InterfaceMode::Clear)
+            closeInterface(interfaceMode());
+        if (m_.settings)
+            m_.settings->SaveParamsView();
+    }
+    close();
+}
+
 void TMainForm::UnLock_Obj_BtnClick()
 {
     if (m_.objects && m_.objects->hasListRows() && m_.objects->currentListId() >= 0)
