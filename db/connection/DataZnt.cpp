@@ -251,9 +251,11 @@ void Tdata_znt_form::reportConnectionLoss(const std::exception& error)
     if (lossReported_)
         return;
     lossReported_ = true;
-    QString text = databaseIsShutDown(&error) ? databaseShutdownText() : connectionLostText();
+    const bool shut = databaseIsShutDown(&error);
+    QString text = shut ? databaseShutdownText() : connectionLostText();
+    // The maintenance text says itself when to open the database again.
     const bool editing = clients_ && clients_->isEditingObject();
-    if (!editing && text == connectionLostText())
+    if (!shut && !editing)
         text += QLatin1Char('\n') + kClosedAfterLoss;
     widgets::messages().stop(kZntCaption, text);
     emit connectionLost();
