@@ -35,7 +35,7 @@ std::unique_ptr<report::DataRegistry> district(int objects)
     auto sums = std::make_unique<report::MemoryDataset>(
         QStringList{"DISTRICT_NAME", "CITY_NAME", "FULL_CITY_NAME", "REBUILD_PRICE_SUMMA", "INVENT_PRICE_SUMMA"});
     for (int c = 0; c < 20; ++c)
-        sums->addRow({QStringLiteral("Броварський район"), QStringLiteral("с. Село %1").arg(c + 1),
+        sums->addRow({QStringLiteral("Броварський"), QStringLiteral("с. Село %1").arg(c + 1),
                       QStringLiteral("Всі міста (села)"), 1e6 + c, 8e5 + c});
     auto data = std::make_unique<report::DataRegistry>();
     data->add(QStringLiteral("frDBDataSet10"), std::move(list));

@@ -8,7 +8,10 @@
 
 #include <QAction>
 #include <QDir>
+#include <QLineEdit>
 #include <QListWidget>
+
+#include "platform/report/ReportDesigner.h"
 
 using app::testing::settle;
 
@@ -40,6 +43,8 @@ int main(int argc, char** argv)
     snapshot.signIn();
 
     dialogs.scriptNext(QStringLiteral("frReportPreview"), [&](QDialog& d) {
+        if (auto* find = d.findChild<QLineEdit*>(QStringLiteral("findText")))
+            find->setText(QStringLiteral("Петренко Марія Іванівна"));
         screen(d, folder + QStringLiteral("/printed_preview_from_menu.png"));
         d.accept();
     });
@@ -55,6 +60,7 @@ int main(int argc, char** argv)
         d.accept();
     });
     dialogs.scriptNext(QStringLiteral("frDesigner"), [&](QDialog& d) {
+        static_cast<report::ReportDesigner&>(d).checkFit(); // the list under the page, as it stands a moment after opening
         screen(d, folder + QStringLiteral("/printed_designer_passport.png"));
         d.accept();
     });

@@ -81,11 +81,9 @@ void DesignerModel::remember(bool typing)
 {
     const bool sameTyping = typing && typingIn_ == selection_ && selection_.isObject() && !undo_.empty();
     typingIn_ = typing ? selection_ : Selection{};
-    modified_ = true;
     if (sameTyping) return;
     undo_.push_back({t_, selection_});
     if (undo_.size() > undoDepth) undo_.erase(undo_.begin());
-    modified_ = true;
 }
 
 void DesignerModel::beginChange() { remember(); }
@@ -97,7 +95,6 @@ void DesignerModel::undo()
     t_ = std::move(undo_.back().t);
     selection_ = undo_.back().selection;
     undo_.pop_back();
-    modified_ = true;
 }
 
 void DesignerModel::addBand(BandKind kind)

@@ -27,11 +27,13 @@ public:
     static constexpr double grid = 0.5;          // mm that moves and sizes snap to
 
     DesignerModel() = default;
-    explicit DesignerModel(Template t) : t_(std::move(t)) {}
+    explicit DesignerModel(Template t) : t_(std::move(t)), saved_(t_) {}
 
     const Template& report() const { return t_; }
-    bool isModified() const { return modified_; }
-    void markSaved() { modified_ = false; }
+    // Differs from the template as it was last saved (or loaded): changes
+    // that undo took back, or that put a value back, leave nothing to save.
+    bool isModified() const { return t_ != saved_; }
+    void markSaved() { saved_ = t_; }
 
     // ---- layout of the design view (mm from the page's top-left corner)
     double bandTop(int band) const;        // top of the band's area, under its caption
@@ -81,7 +83,7 @@ private:
     Template t_;
     Selection selection_;
     std::vector<Snapshot> undo_;
-    bool modified_ = false;
+    Template saved_;
     Selection typingIn_; // the object the last typed change went to
 };
 

@@ -3,6 +3,7 @@
 #include "platform/report/Expression.h"
 #include "platform/report/Render.h"
 #include "platform/report/ReportError.h"
+#include "platform/report/TextFit.h"
 
 #include <QHash>
 #include <algorithm>
@@ -36,8 +37,28 @@ private:
 
 struct BandOutput {
     std::vector<PreparedItem> items;
+    std::vector<TextOverflow> overflows;
     double height = 0;
 };
+
+// Where the last data row went: a summary or footer that has to start a new
+// page takes that row (and whatever followed it) along, so that no page
+// holds only a header, totals and signatures.
+struct RowMark {
+    std::size_t page = 0;
+    std::size_t firstItem = 0;
+    std::size_t firstOverflow = 0;
+    double top = 0;
+    std::vector<const Band*> repeating; // the headers the row was printed under
+    bool valid = false;
+};
+
+bool keepsWithPreviousRow(BandKind kind)
+{
+    return kind == BandKind::Footer || kind == BandKind::GroupFooter || kind == BandKind::ReportSummary;
+}
+
+QString bandLabel(const Band& b) { return b.name.isEmpty() ? bandKindName(b.kind) : b.name; }
 
 class Preparer {
 public:
@@ -114,9 +135,12 @@ private:
             item.frameWidth = ob.frameWidth;
             item.picture = ob.picture;
             if (ob.kind == ObjectKind::Text) {
+                item.source = ob.text;
                 item.text = expandText(texts_.at(&ob), scope, ob.format);
-                if (ob.stretch)
-                    item.rect.setHeight(std::max(ob.height, textHeight(item.text, ob.font, ob.width, ob.wordWrap)));
+                const TextFit fit = fitText(item.text, ob.font, ob.width, ob.height, ob.wordWrap, ob.stretch);
+                item.font.size = fit.fontSize;
+                item.rect.setHeight(fit.height);
+                if (!fit.fits) result.overflows.push_back({bandLabel(b), ob.name, ob.text, item.text, 0});
             }
             result.height = std::max(result.height, item.rect.bottom());
             result.items.push_back(std::move(item));
@@ -133,16 +157,48 @@ private:
             item.rect.translate(t_.page.marginLeft, top);
             items.push_back(std::move(item));
         }
+        for (auto& overflow : band.overflows) {
+            overflow.page = out_.pageCount();
+            out_.overflows.push_back(std::move(overflow));
+        }
     }
 
-    void startPage()
+    void startPage() { startPage(repeating_); }
+
+    void startPage(const std::vector<const Band*>& repeating)
     {
         out_.pages.emplace_back();
         cursor_ = t_.page.marginTop;
         for (const auto& b : t_.bands)
             if (b.kind == BandKind::PageHeader && (b.onFirstPage || out_.pages.size() > 1)) placeAt(b);
-        for (const Band* b : repeating_) placeAt(*b);
+        for (const Band* b : repeating) placeAt(*b);
         fresh_ = cursor_;
+    }
+
+    // Starts a new page for a band that keeps with the last data row: the
+    // row and everything placed after it move over, under the headers the
+    // row was printed with. Answers false when there is nothing to move.
+    bool breakBeforeLastRow()
+    {
+        const RowMark mark = lastRow_;
+        if (!mark.valid || mark.page + 1 != out_.pages.size() || mark.top <= fresh_ + 1e-9) return false;
+        auto& items = out_.pages.back().items;
+        std::vector<PreparedItem> moved(std::make_move_iterator(items.begin() + static_cast<std::ptrdiff_t>(mark.firstItem)),
+                                        std::make_move_iterator(items.end()));
+        items.erase(items.begin() + static_cast<std::ptrdiff_t>(mark.firstItem), items.end());
+        const double span = cursor_ - mark.top;
+        finishPage();
+        startPage(mark.repeating);
+        const double shift = cursor_ - mark.top;
+        for (auto& item : moved) {
+            item.rect.translate(0, shift);
+            out_.pages.back().items.push_back(std::move(item));
+        }
+        for (std::size_t i = mark.firstOverflow; i < out_.overflows.size(); ++i) out_.overflows[i].page = out_.pageCount();
+        cursor_ += span;
+        lastRow_.page = out_.pages.size() - 1;
+        lastRow_.top = mark.top + shift;
+        return true;
     }
 
     void finishPage()
@@ -170,9 +226,15 @@ private:
         BandOutput o = render(b);
         const bool pageUsed = cursor_ > fresh_ + 1e-9;
         if (pageUsed && (b.startNewPage || cursor_ + o.height > bottomLimit_ + 1e-9)) {
-            finishPage();
-            startPage();
+            const bool carried = !b.startNewPage && keepsWithPreviousRow(b.kind) && breakBeforeLastRow();
+            if (!carried) {
+                finishPage();
+                startPage();
+            }
         }
+        if (b.kind == BandKind::MasterData || b.kind == BandKind::DetailData)
+            lastRow_ = {out_.pages.size() - 1, out_.pages.back().items.size(), out_.overflows.size(), cursor_, repeating_,
+                        true};
         const double h = o.height;
         append(std::move(o), cursor_);
         cursor_ += h;
@@ -328,6 +390,7 @@ private:
     PreparedReport out_;
     double cursor_ = 0, fresh_ = 0, bottomLimit_ = 0;
     std::vector<const Band*> repeating_;
+    RowMark lastRow_;
     mutable QHash<QString, int> rows_;
     QHash<QString, int> lines_;
     std::unordered_map<QString, std::vector<int>> aggregates_;

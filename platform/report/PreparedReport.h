@@ -24,7 +24,16 @@ struct PreparedItem {
     int frame = FrameNone;
     double frameWidth = 0.2;
     QByteArray picture;
-    friend bool operator==(const PreparedItem&, const PreparedItem&) = default;
+    // The template text the item was prepared from ("[REBUILD_PRICE:#,##0.00]"):
+    // what the designer and the tests name an item by. Not kept in the file,
+    // and no part of what an item is: equal items draw the same.
+    QString source;
+    friend bool operator==(const PreparedItem& a, const PreparedItem& b)
+    {
+        return a.kind == b.kind && a.rect == b.rect && a.text == b.text && a.font == b.font && a.hAlign == b.hAlign &&
+               a.vAlign == b.vAlign && a.wordWrap == b.wordWrap && a.frame == b.frame && a.frameWidth == b.frameWidth &&
+               a.picture == b.picture;
+    }
 };
 
 struct PreparedPage {
@@ -32,10 +41,22 @@ struct PreparedPage {
     friend bool operator==(const PreparedPage&, const PreparedPage&) = default;
 };
 
+// A text that did not fit its box even at the smallest size: where it is and
+// what it said, so that the designer can name it and a test can fail on it.
+struct TextOverflow {
+    QString band;   // the band's name, or its kind when it has none
+    QString object; // the object's name, or empty
+    QString source; // the object's template text, which names the field
+    QString text;   // what it printed
+    int page = 0;   // from 1
+    friend bool operator==(const TextOverflow&, const TextOverflow&) = default;
+};
+
 struct PreparedReport {
     QString title;
     PageSetup page;
     std::vector<PreparedPage> pages;
+    std::vector<TextOverflow> overflows; // not kept in the prepared file
     friend bool operator==(const PreparedReport&, const PreparedReport&) = default;
 
     int pageCount() const { return static_cast<int>(pages.size()); }

@@ -122,6 +122,23 @@ double textHeight(const QString& text, const FontSpec& font, double width, bool 
     return bounds.height() / unitsPerMm + 2 * textPaddingY;
 }
 
+QSizeF textExtent(const QString& text, const FontSpec& font, double width, bool wordWrap)
+{
+    const QFontMetricsF metrics(layoutFont(font));
+    const double padding = 2 * textPaddingX;
+    if (text.isEmpty()) return {padding, metrics.height() / unitsPerMm + 2 * textPaddingY};
+    const double innerWidth = std::max(1.0, (width - padding) * unitsPerMm);
+    // A line without a break in it is only measured across.
+    if (!text.contains(QLatin1Char('\n'))) {
+        const double across = metrics.horizontalAdvance(text);
+        if (across <= innerWidth || !wordWrap)
+            return {across / unitsPerMm + padding, metrics.height() / unitsPerMm + 2 * textPaddingY};
+    }
+    const QRectF bounds = metrics.boundingRect(QRectF(0, 0, innerWidth, 1e9),
+                                               alignmentFlags(HAlign::Left, VAlign::Top, wordWrap), text);
+    return {bounds.width() / unitsPerMm + padding, bounds.height() / unitsPerMm + 2 * textPaddingY};
+}
+
 void paintPage(QPainter& painter, const PreparedPage& page, double pixelsPerMm)
 {
     painter.save();

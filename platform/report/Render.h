@@ -8,6 +8,7 @@
 
 #include <QFont>
 #include <QRectF>
+#include <QSizeF>
 
 class QPainter;
 class QPrinter;
@@ -21,6 +22,10 @@ inline constexpr double textPaddingY = 0.25;
 QFont layoutFont(const FontSpec& spec);
 // The height in millimetres that the text needs in a box of the given width.
 double textHeight(const QString& text, const FontSpec& font, double width, bool wordWrap);
+// The box the text needs when laid out in a box of the given width, padding
+// included: its widest line (wider than the box when a word cannot be
+// broken) and its height, in millimetres.
+QSizeF textExtent(const QString& text, const FontSpec& font, double width, bool wordWrap);
 
 // Paints the page with its top-left corner at the painter's origin.
 void paintPage(QPainter& painter, const PreparedPage& page, double pixelsPerMm);

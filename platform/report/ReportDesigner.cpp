@@ -18,12 +18,14 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -169,6 +171,16 @@ void ReportDesigner::buildUi()
     split->setStretchFactor(1, 1);
     split->setSizes({230, 800, 320});
     layout->addWidget(split, 1);
+
+    warnings_ = new QListWidget(this);
+    warnings_->setObjectName(QStringLiteral("fitWarnings"));
+    warnings_->setMaximumHeight(96);
+    layout->addWidget(warnings_);
+    fitCheck_ = new QTimer(this);
+    fitCheck_->setSingleShot(true);
+    fitCheck_->setInterval(300);
+    connect(fitCheck_, &QTimer::timeout, this, &ReportDesigner::checkFit);
+    fitCheck_->start();
 
     connect(canvas_, &DesignCanvas::selectionChanged, this, &ReportDesigner::showSelection);
     connect(canvas_, &DesignCanvas::changed, this, [this] { showSelection(); });
@@ -392,6 +404,7 @@ void ReportDesigner::bandEdited()
 void ReportDesigner::modelChanged()
 {
     canvas_->refresh();
+    fitCheck_->start();
     const QString title = caption + QStringLiteral(" — ") + QFileInfo(path_).completeBaseName();
     setWindowTitle(model_.isModified() ? title + QStringLiteral(" *") : title);
 }
@@ -416,6 +429,36 @@ void ReportDesigner::preview()
     } catch (const ReportError& e) {
         widgets::messages().stop(caption, e.message());
     }
+}
+
+void ReportDesigner::checkFit()
+{
+    warnings_->clear();
+    if (data_.datasetNames().isEmpty()) {
+        warnings_->addItem(QStringLiteral("Немає даних, щоб перевірити, чи вміщуються тексти."));
+        return;
+    }
+    try {
+        const PreparedReport prepared = prepareReport(model_.report(), data_);
+        for (const TextOverflow& o : prepared.overflows) {
+            const QString object = o.object.isEmpty() ? QString() : QStringLiteral(", об'єкт «%1»").arg(o.object);
+            warnings_->addItem(QStringLiteral("Не вміщується: сторінка %1, смуга «%2»%3, поле %4 — «%5»")
+                                   .arg(o.page)
+                                   .arg(o.band, object, o.source.simplified(), o.text.simplified()));
+        }
+        if (prepared.overflows.empty())
+            warnings_->addItem(QStringLiteral("Усі тексти вміщуються у свої рамки."));
+    } catch (const ReportError& e) {
+        warnings_->addItem(QStringLiteral("Звіт не готується: ") + e.message());
+    }
+}
+
+QStringList ReportDesigner::fitWarnings() const
+{
+    QStringList lines;
+    for (int i = 0; i < warnings_->count(); ++i)
+        if (warnings_->item(i)->text().startsWith(QStringLiteral("Не вміщується"))) lines.append(warnings_->item(i)->text());
+    return lines;
 }
 
 void ReportDesigner::reject()

@@ -15,7 +15,9 @@ class QDoubleSpinBox;
 class QFontComboBox;
 class QGroupBox;
 class QLineEdit;
+class QListWidget;
 class QPlainTextEdit;
+class QTimer;
 class QTreeWidget;
 
 namespace report {
@@ -32,6 +34,11 @@ public:
     DesignCanvas* canvas() const { return canvas_; }
     bool save(); // to the file it opened; shows the error and answers false
     void preview();
+    // Prepares the template with the designer's data and lists, under the
+    // page, every text that does not fit its box even at the smallest size
+    // (band, object, field). Runs by itself a moment after each change.
+    void checkFit();
+    QStringList fitWarnings() const;
     void reject() override; // closing asks about unsaved changes
 
 private:
@@ -48,6 +55,8 @@ private:
     DesignerModel model_;
     DesignCanvas* canvas_ = nullptr;
     QTreeWidget* fields_ = nullptr;
+    QListWidget* warnings_ = nullptr;
+    QTimer* fitCheck_ = nullptr;
     bool loading_ = false;
 
     // object properties

@@ -96,8 +96,14 @@ void ReportPreview::buildUi()
         ->setToolTip(QStringLiteral("Остання сторінка"));
     bar->addSeparator();
     findEdit_ = new QLineEdit(bar);
+    findEdit_->setObjectName(QStringLiteral("findText"));
     findEdit_->setPlaceholderText(QStringLiteral("Знайти текст"));
-    findEdit_->setMaximumWidth(180);
+    findEdit_->setClearButtonEnabled(true);
+    // Wide enough for an owner's full name or a fourteen-digit sum, with
+    // room for the clear button.
+    const int typed = findEdit_->fontMetrics().horizontalAdvance(QStringLiteral("Петренко Іван Михайлович, 12"));
+    findEdit_->setMinimumWidth(typed + 48);
+    findEdit_->setMaximumWidth(2 * typed);
     connect(findEdit_, &QLineEdit::returnPressed, this, &ReportPreview::onFind);
     bar->addWidget(findEdit_);
     add(QStyle::SP_FileDialogContentsView, QStringLiteral("Знайти"), QKeySequence(Qt::Key_F3), &ReportPreview::onFind);

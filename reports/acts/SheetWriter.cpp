@@ -3,8 +3,8 @@
 #include "platform/dataset/Dataset.h"
 #include "platform/xlsx/Workbook.h"
 #include "reports/data/DrForm.h"
+#include "reports/data/report_fields.h"
 
-#include <QLocale>
 
 namespace reports {
 
@@ -27,7 +27,7 @@ void WriteFieldToCell(xlsx::Worksheet& sheet, const dataset::Dataset& query, con
         break;
     case dataset::FieldType::Date:
     case dataset::FieldType::DateTime:
-        sheet.setText(cellRow, cellCol, null ? QString() : QLocale().toString(value.toDate(), QLocale::ShortFormat));
+        sheet.setText(cellRow, cellCol, null ? QString() : actDate(value.toDate()));
         break;
     case dataset::FieldType::Integer:
     case dataset::FieldType::BigInt: {

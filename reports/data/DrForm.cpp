@@ -181,12 +181,14 @@ QString Tdr_form::GetOwnersStr(double idObj)
 
 void Tdr_form::addObjectFields(Dataset& q)
 {
-    q.addCalculatedField(QStringLiteral("REBUILD_PRICE_ALL_STR"), FieldType::String, [](const RowView& r) {
-        return text(MoneyToWords(roundToHryvnias(r.asDouble(QStringLiteral("REBUILD_PRICE_ALL")))), 255);
-    }, 255);
-    q.addCalculatedField(QStringLiteral("INVENT_PRICE_ALL_STR"), FieldType::String, [](const RowView& r) {
-        return text(MoneyToWords(roundToHryvnias(r.asDouble(QStringLiteral("INVENT_PRICE_ALL")))), 255);
-    }, 255);
+    // The amounts in words: of the whole object, and of the house with its
+    // extensions (the letters of kind 1 that the house act lists).
+    for (const char* amount : {"REBUILD_PRICE_ALL", "INVENT_PRICE_ALL", "REBUILD_PRICE_MAIN", "INVENT_PRICE_MAIN"}) {
+        const QString field = QString::fromLatin1(amount);
+        q.addCalculatedField(field + QStringLiteral("_STR"), FieldType::String, [field](const RowView& r) {
+            return text(MoneyToWords(roundToHryvnias(r.asDouble(field))), 255);
+        }, 255);
+    }
     q.addCalculatedField(QStringLiteral("ADRESS_STR"), FieldType::String, [](const RowView& r) {
         return text(addressText(r.asString(QStringLiteral("REGION_NAME")), r.asString(QStringLiteral("DISTRICT_NAME")),
                                 r.asString(QStringLiteral("CITY_NAME")), r.asString(QStringLiteral("STREET_NAME")),
@@ -246,6 +248,12 @@ void Tdr_form::addKindListFields(Dataset& q, bool structures)
     q.addCalculatedField(QStringLiteral("MEASUREMENT_UNIT_NAME"), FieldType::String, [this](const RowView& r) {
         return text(fullOrShort(r, fullNames(), "MEASUREMENT_UNITS_NAME_FULL", "MEASUREMENT_UNITS_NAME_SHORT"), 400);
     }, 400);
+    // What the letter is measured in: a structure priced by the unit counts
+    // its units (kept in FLOORS_FACT), every other letter its volume.
+    q.addCalculatedField(QStringLiteral("QUANTITY"), FieldType::Double, [](const RowView& r) {
+        return r.asInt(QStringLiteral("PURPOSE_CODE")) == 7 ? r.asDouble(QStringLiteral("FLOORS_FACT"))
+                                                            : r.asDouble(QStringLiteral("VOLUME"));
+    });
     if (structures)
         q.addCalculatedField(QStringLiteral("SINGLE_NOTES"), FieldType::String, [this](const RowView& r) {
             return text(fullOrShort(r, fullNames(), "ELEMENTS_DICTIONARY_NAME_FULL", "ELEMENTS_DICTIONARY_NAME_SHORT"), 500);
@@ -264,8 +272,7 @@ void Tdr_form::addElementFields(Dataset& q, int group)
     q.addCalculatedField(QStringLiteral("ELEM_NAME"), FieldType::String, [this, group](const RowView& r) {
         QString name = fullOrShort(r, fullNames(), "NAME_FULL", "NAME_SHORT");
         if (groupShowsFacing(group))
-            name += QStringLiteral(" (") + fullOrShort(r, fullNames(), "FACING_NAME_FULL", "FACING_NAME_SHORT") +
-                    QLatin1Char(')');
+            name = elementWithFacing(name, fullOrShort(r, fullNames(), "FACING_NAME_FULL", "FACING_NAME_SHORT"));
         return text(name, 500);
     }, 500);
 }
@@ -286,8 +293,10 @@ void Tdr_form::addOwnerFields(Dataset& q)
     }, 140);
     q.addCalculatedField(QStringLiteral("FULL_OWNER_DESC"), FieldType::String, [](const RowView& r) {
         const QVariant year = r.value(QStringLiteral("OWNER_YEAR"));
-        const QString date = dataset::isNullValue(year) ? QString() : QLocale().toString(year.toDate(), QLocale::ShortFormat);
-        return text(fullOwnerDescription(date, r.asString(QStringLiteral("OWNER_IIN"))), 50);
+        const QString date = dataset::isNullValue(year) ? QString() : actDate(year.toDate());
+        return text(fullOwnerDescription(static_cast<int>(r.asInt(QStringLiteral("OWNER_TYPE"))), date,
+                                         r.asString(QStringLiteral("OWNER_IIN")), r.asString(QStringLiteral("EDRPO_ZKPO"))),
+                    50);
     }, 50);
     q.addCalculatedField(QStringLiteral("OWNER_PERSENT_STR"), FieldType::String, [](const RowView& r) {
         const QVariant share = r.value(QStringLiteral("OWNER_PERSENT"));

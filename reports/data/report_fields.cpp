@@ -212,9 +212,19 @@ QString fullOwnerName(int ownerType, const QString& name)
     return name;
 }
 
-QString fullOwnerDescription(const QString& shortDateOrEmpty, const QString& taxNumber)
+QString fullOwnerDescription(int ownerType, const QString& dateOrEmpty, const QString& taxNumber,
+                             const QString& registerCode)
 {
-    return shortDateOrEmpty.isEmpty() ? taxNumber : shortDateOrEmpty + QLatin1Char(';') + taxNumber;
+    if (ownerType == 2)
+        return registerCode;
+    return dateOrEmpty.isEmpty() ? taxNumber : dateOrEmpty + QLatin1Char(';') + taxNumber;
+}
+
+QString actDate(const QDate& date) { return date.isValid() ? date.toString(QStringLiteral("dd.MM.yyyy")) : QString(); }
+
+QString elementWithFacing(const QString& name, const QString& facing)
+{
+    return facing.trimmed().isEmpty() ? name : name + QStringLiteral(" (") + facing + QLatin1Char(')');
 }
 
 QString elementGroupView(int group)

@@ -7,6 +7,7 @@
 // without a database.
 
 #include <QChar>
+#include <QDate>
 #include <QString>
 #include <optional>
 
@@ -61,9 +62,17 @@ QString shareText(const std::optional<double>& share, QChar decimalPoint);
 
 // "фіз. name" for private persons (1), "юр. name" for legal entities (2).
 QString fullOwnerName(int ownerType, const QString& name);
-// The year (a date) in the short date format, ";" and the tax number; only
-// the tax number when there is no date.
-QString fullOwnerDescription(const QString& shortDateOrEmpty, const QString& taxNumber);
+// What identifies an owner beside the name: for a legal entity (2) its
+// register code; for a person the date of birth, ";" and the tax number, or
+// only the tax number when there is no date.
+QString fullOwnerDescription(int ownerType, const QString& dateOrEmpty, const QString& taxNumber,
+                             const QString& registerCode);
+
+// A date as every act prints it, whatever the desktop's locale: dd.MM.yyyy.
+QString actDate(const QDate& date);
+
+// An element's name with its facing in brackets; no brackets without a facing.
+QString elementWithFacing(const QString& name, const QString& facing);
 
 // The element groups of a letter, 1 … 13, in the fixed order of the acts.
 inline constexpr int kElementGroupCount = 13;

@@ -4,6 +4,7 @@
 #include "platform/report/ReportDesigner.h"
 #include "reports/data/ReportRoutines.h"
 #include "reports/printed/TReport_form.h"
+#include "reports/printed/WidestData.h"
 
 namespace reports {
 
@@ -41,8 +42,10 @@ void designWithReportData(int templateIndex, ReportRoutines& routines, TReport_f
     } restore{printed};
     routines.run(actOfTemplate(templateIndex), false, settlements);
     if (!designed) {
-        const report::DataRegistry noData;
-        report::designTemplate(path, noData, parent);
+        // Without an object the designer still checks every box against the
+        // widest figures and texts the act may have to hold.
+        const auto widest = widestData();
+        report::designTemplate(path, *widest, parent);
     }
 }
 

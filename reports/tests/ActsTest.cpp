@@ -190,7 +190,7 @@ TEST_F(ActsTest, TitlePageListsTheOwners)
     const QString sheet = QStringLiteral("Тітул");
     EXPECT_EQ(listColumn(book, sheet, query::TitulOwners, QStringLiteral("FULL_OWNER_NAME"), 3),
               QStringList({"фіз. Петренко Іван Михайлович", "фіз. Петренко Марія Іванівна", "юр. "}));
-    EXPECT_EQ(at(book, sheet, query::TitulOwners, QStringLiteral("FULL_OWNER_DESC")).text, QStringLiteral("14.03.60;1234567890"));
+    EXPECT_EQ(at(book, sheet, query::TitulOwners, QStringLiteral("FULL_OWNER_DESC")).text, QStringLiteral("14.03.1960;1234567890"));
     EXPECT_EQ(at(book, sheet, query::TitulOwners, QStringLiteral("OWNER_PERSENT_STR"), 1).text, QStringLiteral("1/2"));
     // The owner's name spans B:E on every row.
     const auto p = placeOf(book, query::TitulOwners, QStringLiteral("FULL_OWNER_NAME"));

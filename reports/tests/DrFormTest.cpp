@@ -156,8 +156,14 @@ TEST_F(DrFormTest, ElementGroupsNameTheirGroupOnTheFirstRowOnly)
                 EXPECT_TRUE(d.rowAt(i).value(QStringLiteral("NAME_GROUP")).toString().isEmpty());
                 EXPECT_TRUE(dataset::isNullValue(d.rowAt(i).value(QStringLiteral("NUMBER"))));
             }
-            const QString name = d.rowAt(0).value(QStringLiteral("ELEM_NAME")).toString();
-            EXPECT_EQ(name.endsWith(QLatin1Char(')')), groupShowsFacing(g)) << g << " " << name.toStdString();
+            // The facing in brackets where the group shows one and the element has one; never "()".
+            for (int i = 0; i < d.recordCount(); ++i) {
+                const QString name = d.rowAt(i).value(QStringLiteral("ELEM_NAME")).toString();
+                const QString facing = d.rowAt(i).value(QStringLiteral("FACING_NAME_FULL")).toString();
+                const bool bracketed = groupShowsFacing(g) && !facing.trimmed().isEmpty();
+                EXPECT_EQ(name.endsWith(QStringLiteral(" (") + facing + QLatin1Char(')')), bracketed) << g << " " << name.toStdString();
+                EXPECT_FALSE(name.contains(QStringLiteral("()"))) << g << " " << name.toStdString();
+            }
         }
         EXPECT_GT(nonEmpty, 3);
     }));

@@ -22,7 +22,7 @@ protected:
 
 TEST_F(SettlementDialogTest, StartsWithTheFirstDistrictAllSettlementsAndNoDateLimit)
 {
-    EXPECT_EQ(dialog.districts()->currentText(), QStringLiteral("1 | Броварський район"));
+    EXPECT_EQ(dialog.districts()->currentText(), QStringLiteral("1 | Броварський"));
     const SettlementSelection s = dialog.selection();
     EXPECT_EQ(s.districtCode, 1);
     EXPECT_TRUE(s.allSettlements);

@@ -1,6 +1,8 @@
 // The calculated texts of the report queries, checked without a database.
 #include "reports/data/report_fields.h"
 
+#include <QLocale>
+
 #include <gtest/gtest.h>
 
 namespace reports {
@@ -141,8 +143,41 @@ TEST(ReportFields, WorkMethodFinishAndOwnerTexts)
     EXPECT_EQ(fullOwnerName(1, QStringLiteral("Іванов")), QStringLiteral("фіз. Іванов"));
     EXPECT_EQ(fullOwnerName(2, QStringLiteral("ТОВ")), QStringLiteral("юр. ТОВ"));
     EXPECT_EQ(fullOwnerName(3, QStringLiteral("ТОВ")), QStringLiteral("ТОВ"));
-    EXPECT_EQ(fullOwnerDescription({}, QStringLiteral("123")), QStringLiteral("123"));
-    EXPECT_EQ(fullOwnerDescription(QStringLiteral("14.03.1960"), QStringLiteral("123")), QStringLiteral("14.03.1960;123"));
+}
+
+TEST(ReportFields, OwnerDescriptionNamesAPersonByBirthAndTaxNumberAndAnEntityByItsRegisterCode)
+{
+    struct Case {
+        int type;
+        QString date, tax, code, expected;
+    } cases[] = {
+        {1, {}, QStringLiteral("123"), {}, QStringLiteral("123")},
+        {1, QStringLiteral("14.03.1960"), QStringLiteral("123"), {}, QStringLiteral("14.03.1960;123")},
+        {1, QStringLiteral("14.03.1960"), QStringLiteral("123"), QStringLiteral("555"), QStringLiteral("14.03.1960;123")},
+        {2, {}, {}, QStringLiteral("38211044"), QStringLiteral("38211044")},
+        {2, QStringLiteral("01.02.2003"), QStringLiteral("123"), QStringLiteral("38211044"), QStringLiteral("38211044")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fullOwnerDescription(c.type, c.date, c.tax, c.code), c.expected) << c.type << " " << c.date.toStdString();
+}
+
+TEST(ReportFields, ActDatesHaveTheFourDigitYearWhateverTheLocale)
+{
+    for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::Ukrainian, QLocale::Ukraine), QLocale(QLocale::English)}) {
+        QLocale::setDefault(locale);
+        EXPECT_EQ(actDate(QDate(1961, 4, 17)), QStringLiteral("17.04.1961"));
+        EXPECT_EQ(actDate(QDate(2026, 12, 1)), QStringLiteral("01.12.2026"));
+    }
+    QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(actDate(QDate()), QString());
+}
+
+TEST(ReportFields, ElementNameCarriesItsFacingInBracketsOnlyWhenThereIsOne)
+{
+    EXPECT_EQ(elementWithFacing(QStringLiteral("Стіни цегляні"), QStringLiteral("штукатурка")),
+              QStringLiteral("Стіни цегляні (штукатурка)"));
+    EXPECT_EQ(elementWithFacing(QStringLiteral("Стіни цегляні"), QString()), QStringLiteral("Стіни цегляні"));
+    EXPECT_EQ(elementWithFacing(QStringLiteral("Стіни цегляні"), QStringLiteral("  ")), QStringLiteral("Стіни цегляні"));
 }
 
 TEST(ReportFields, SharesReadAsFractions)

@@ -329,7 +329,7 @@ TEST_F(SearchTest, ByAddressNarrowsTheListUntilItIsReopened)
     const QString streetTwo = query(QStringLiteral("select NAME from STREETS where DISTRICT_CODE = 1 and CITY_CODE = 1 and CODE = 2")).toString();
     search(2, [&](QDialog& d) {
         auto* districts = child<QComboBox>(d, "ComboBox_District");
-        EXPECT_EQ(districts->itemText(0), QStringLiteral("1 | Броварський район"));
+        EXPECT_EQ(districts->itemText(0), QStringLiteral("1 | Броварський"));
         EXPECT_EQ(child<QComboBox>(d, "ComboBox_City")->currentText(), QStringLiteral("1 | м. Бровари"));
         child<QLineEdit>(d, "Edit_Street")->setText(streetTwo.mid(5, 4).toUpper()); // a part, in other case
     }, true);

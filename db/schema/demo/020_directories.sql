@@ -13,17 +13,17 @@
 -- as incomplete).
 
 -- Regions
-INSERT INTO REGIONS (CODE, NAME) VALUES (1, 'Київська область');
-INSERT INTO REGIONS (CODE, NAME) VALUES (2, 'Полтавська область');
-INSERT INTO REGIONS (CODE, NAME) VALUES (3, 'Чернігівська область');
+INSERT INTO REGIONS (CODE, NAME) VALUES (1, 'Київська');
+INSERT INTO REGIONS (CODE, NAME) VALUES (2, 'Полтавська');
+INSERT INTO REGIONS (CODE, NAME) VALUES (3, 'Чернігівська');
 
 -- Districts (they do not belong to regions)
-INSERT INTO DISTRICTS (CODE, NAME) VALUES (1, 'Броварський район');
-INSERT INTO DISTRICTS (CODE, NAME) VALUES (2, 'Бориспільський район');
-INSERT INTO DISTRICTS (CODE, NAME) VALUES (3, 'Полтавський район');
-INSERT INTO DISTRICTS (CODE, NAME) VALUES (4, 'Миргородський район');
-INSERT INTO DISTRICTS (CODE, NAME) VALUES (5, 'Чернігівський район');
-INSERT INTO DISTRICTS (CODE, NAME) VALUES (6, 'Ніжинський район');
+INSERT INTO DISTRICTS (CODE, NAME) VALUES (1, 'Броварський');
+INSERT INTO DISTRICTS (CODE, NAME) VALUES (2, 'Бориспільський');
+INSERT INTO DISTRICTS (CODE, NAME) VALUES (3, 'Полтавський');
+INSERT INTO DISTRICTS (CODE, NAME) VALUES (4, 'Миргородський');
+INSERT INTO DISTRICTS (CODE, NAME) VALUES (5, 'Чернігівський');
+INSERT INTO DISTRICTS (CODE, NAME) VALUES (6, 'Ніжинський');
 
 -- Settlements, numbered within the district (district 4 has no settlement 4)
 INSERT INTO CITIES (DISTRICT_CODE, CODE, NAME) VALUES (1, 1, 'м. Бровари');

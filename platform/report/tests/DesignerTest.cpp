@@ -66,6 +66,25 @@ TEST(DesignerModel, EditsStayInsideTheirBandAndUndoStepByStep)
     EXPECT_FALSE(m.canUndo());
 }
 
+TEST(DesignerModel, IsModifiedOnlyWhileTheTemplateDiffersFromTheSavedOne)
+{
+    DesignerModel m(twoBands());
+    EXPECT_FALSE(m.isModified());
+    m.select({0, 0});
+    m.moveSelected(2, 0);
+    EXPECT_TRUE(m.isModified());
+    m.undo(); // back to the loaded template: nothing to save
+    EXPECT_FALSE(m.isModified());
+    m.moveSelected(2, 0);
+    m.moveSelected(-2, 0); // a value put back by hand counts too
+    EXPECT_FALSE(m.isModified());
+    m.moveSelected(4, 0);
+    m.markSaved();
+    EXPECT_FALSE(m.isModified());
+    m.undo(); // undo past a save changes the template against the saved one
+    EXPECT_TRUE(m.isModified());
+}
+
 TEST(DesignerModel, TypingIntoOneTextIsOneUndoStep)
 {
     DesignerModel m(twoBands());

@@ -1,5 +1,6 @@
 #include "platform/report/Prepare.h"
 #include "platform/report/ReportError.h"
+#include "platform/report/Render.h"
 
 #include <gtest/gtest.h>
 
@@ -225,3 +226,87 @@ TEST_F(PrepareTest, ABandTallerThanThePageStillPrintsOnce)
 }
 
 } // namespace
+
+namespace {
+
+struct FitCase {
+    const char* name;
+    QString text;
+    double width, height;
+    bool wordWrap, stretch;
+    bool shrinks;  // set smaller than the template's size
+    bool grows;    // the box got taller
+    bool overflows;
+};
+
+class TextFitTest : public PrepareTest, public ::testing::WithParamInterface<FitCase> {};
+
+TEST_P(TextFitTest, EveryTextFitsItsBoxOrIsReported)
+{
+    const FitCase& c = GetParam();
+    ReportObject o = text(c.text, 0, c.width, c.height);
+    o.name = QStringLiteral("Value");
+    o.hAlign = HAlign::Right;
+    o.wordWrap = c.wordWrap;
+    o.stretch = c.stretch;
+    Band b = band(BandKind::ReportTitle, 20, {}, {o});
+    b.name = QStringLiteral("Totals");
+    t.bands.push_back(b);
+    const PreparedReport r = prepareReport(t, data);
+    const PreparedItem& item = r.pages[0].items[0];
+    EXPECT_EQ(item.text, c.text);
+    EXPECT_EQ(item.font.size < o.font.size, c.shrinks) << item.font.size;
+    EXPECT_EQ(item.rect.height() > c.height, c.grows);
+    ASSERT_EQ(r.overflows.size(), c.overflows ? 1u : 0u);
+    if (c.overflows) {
+        EXPECT_EQ(r.overflows[0].band, QStringLiteral("Totals"));
+        EXPECT_EQ(r.overflows[0].object, QStringLiteral("Value"));
+        EXPECT_EQ(r.overflows[0].source, c.text);
+        EXPECT_EQ(r.overflows[0].page, 1);
+    } else {
+        // What is drawn stays inside the box at the size chosen.
+        FontSpec f = item.font;
+        EXPECT_LE(textExtent(item.text, f, item.rect.width(), item.wordWrap).width(), item.rect.width() + 0.05);
+        EXPECT_LE(textExtent(item.text, f, item.rect.width(), item.wordWrap).height(), item.rect.height() + 0.05);
+    }
+}
+
+const QString bigSum = QStringLiteral("999\u00a0999\u00a0999,99");
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, TextFitTest,
+    ::testing::Values(FitCase{"short_number_keeps_its_size", QStringLiteral("4\u00a0565,00"), 30, 6, true, false, false, false, false},
+                      FitCase{"wide_number_shrinks_instead_of_losing_digits", bigSum, 19, 6, true, false, true, false, false},
+                      FitCase{"wide_number_in_a_stretching_box_shrinks_too", bigSum, 19, 6, true, true, true, false, false},
+                      FitCase{"long_name_wraps_and_its_box_grows", QStringLiteral("Житловий будинок з мансардою, прибудовою та підвалом"), 30, 6, true, true, false, true, false},
+                      FitCase{"long_name_in_a_fixed_box_shrinks_into_it", QStringLiteral("Житловий будинок з мансардою"), 30, 8, true, false, true, false, false},
+                      FitCase{"what_cannot_fit_is_reported", bigSum + bigSum + bigSum, 8, 4, false, false, true, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+TEST_F(PrepareTest, TotalsAndSignaturesTakeTheLastRowAlongToANewPage)
+{
+    // 28 rows of 9 mm fill a page to 252 of its 277 mm; the 30 mm signatures
+    // would stand alone on page 2 under the repeated column heading.
+    data.add(QStringLiteral("L"), letters(28));
+    Band header = band(BandKind::Header, 7, QStringLiteral("L"), {text(QStringLiteral("Літера"))});
+    header.repeatOnNewPage = true;
+    t.bands.push_back(header);
+    t.bands.push_back(band(BandKind::MasterData, 9, QStringLiteral("L"), {text(QStringLiteral("[LETTER]"))}));
+    t.bands.push_back(band(BandKind::Footer, 6, QStringLiteral("L"), {text(QStringLiteral("Разом"))}));
+    t.bands.push_back(band(BandKind::ReportSummary, 30, {}, {text(QStringLiteral("Оцінювач"))}));
+    const PreparedReport r = prepareReport(t, data);
+    ASSERT_EQ(r.pageCount(), 2);
+    EXPECT_EQ(r.pageTexts(1), (QStringList{"Літера", "Л28", "Разом", "Оцінювач"}));
+    EXPECT_EQ(pageOf(r, QStringLiteral("Л27")), 0);
+    for (const auto& item : r.pages[1].items)
+        EXPECT_LE(item.rect.bottom(), t.page.pageHeight() - t.page.marginBottom + 1e-9) << item.text.toStdString();
+}
+
+TEST_F(PrepareTest, ASummaryTallerThanWhatIsLeftOnAFreshPageStillPrints)
+{
+    t.bands.push_back(band(BandKind::ReportSummary, 30, {}, {text(QStringLiteral("Оцінювач"))}));
+    const PreparedReport r = prepareReport(t, data);
+    ASSERT_EQ(r.pageCount(), 1);
+    EXPECT_EQ(r.pageTexts(0), QStringList{QStringLiteral("Оцінювач")});
+}

@@ -3,6 +3,7 @@
 #include "platform/report/ReportPreview.h"
 #include "platform/report/Render.h"
 
+#include <QLineEdit>
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -44,6 +45,18 @@ TEST(Preview, FindWalksThroughThePagesAndWraps)
     EXPECT_TRUE(preview.findNext(QStringLiteral("вишневе")));
     EXPECT_EQ(preview.currentPage(), 0);
     EXPECT_FALSE(preview.findNext(QStringLiteral("Яблунівка")));
+}
+
+TEST(Preview, FindBoxShowsAWholeNameAsItIsTyped)
+{
+    ReportPreview preview(threePages());
+    preview.resize(900, 600);
+    preview.show();
+    auto* find = preview.findChild<QLineEdit*>(QStringLiteral("findText"));
+    ASSERT_NE(find, nullptr);
+    const QString typed = QStringLiteral("Петренко Іван Михайлович");
+    find->setText(typed);
+    EXPECT_GE(find->width(), find->fontMetrics().horizontalAdvance(typed) + 24);
 }
 
 TEST(Preview, NavigationStaysWithinThePages)

@@ -137,17 +137,25 @@ def signatures(width=180, extra_top=4):
         text("Перевірив", 0, y + 9, 40, 6, size=10),
         line(42, y + 14.5, 50),
         text(f"[{OBJ}.SUPERVISERS_NAME]", 96, y + 9, width - 96, 6, size=10),
-        text("Дата складання акта: [DATE]", 0, y + 18, width, 6, size=10),
+        text("Дата складання акта: [DATE]", 0, y + 18, width - 30, 6, size=10),
+        text("М.П.", width - 25, y + 18, 25, 6, size=10, bold=True),
     ], name="Signatures")
 
 
-def totals(width=180, mask_note=None):
+def in_words(field):
+    """The amount in words in brackets; nothing for a sum that has no words (0)."""
+    return f"[IIF({field} <> '', ' (' + {field} + ')', '')]"
+
+
+def totals(width=180, of="ALL", caption="Разом по об'єкту"):
+    """The totals in figures and words: of the whole object (ALL), or of the
+    house and its extensions (MAIN), which is what the house act lists."""
     objs = [
         text(f"Індекс зміни вартості будівельно-монтажних робіт: [{OBJ}.MOUNT_KOEFF:0.00]", 0, 1, width, 5.5, size=9.5),
-        text(f"Відновна вартість: [{OBJ}.REBUILD_PRICE_ALL:{MONEY}] грн ([{OBJ}.REBUILD_PRICE_ALL_STR])",
-             0, 0, width, 5.5, size=10, bold=True, stretch=True),
-        text(f"Інвентаризаційна вартість: [{OBJ}.INVENT_PRICE_ALL:{MONEY}] грн ([{OBJ}.INVENT_PRICE_ALL_STR])",
-             0, 0, width, 5.5, size=10, bold=True, stretch=True),
+        text(f"{caption}: відновна вартість [{OBJ}.REBUILD_PRICE_{of}:{MONEY}] грн"
+             + in_words(f"{OBJ}.REBUILD_PRICE_{of}_STR"), 0, 0, width, 5.5, size=10, bold=True, stretch=True),
+        text(f"{caption}: інвентаризаційна вартість [{OBJ}.INVENT_PRICE_{of}:{MONEY}] грн"
+             + in_words(f"{OBJ}.INVENT_PRICE_{of}_STR"), 0, 0, width, 5.5, size=10, bold=True, stretch=True),
     ]
     return [band("reportSummary", 7, [objs[0]]), band("reportSummary", 6, [objs[1]]),
             band("reportSummary", 6, [objs[2]])]
@@ -195,14 +203,14 @@ def summary_act():
     ds = "frDBDataSet1"
     cols = [
         (8, "№", "[NUMBER_ORDER]", "center"),
-        (13, "Літера", "[OBJ_SUB_CODE]", "center"),
-        (45, "Найменування", "[NAME_OBJECT]"),
+        (14, "Літера", "[OBJ_SUB_CODE]", "center"),
+        (37, "Найменування", "[NAME_OBJECT]"),
         (17, "Об'єм, м3 (кількість)", "[VOLUME]", "right", "0.00"),
-        (21, "Аналог", "[ANALOG_CODE_SUM]", "center"),
-        (19, "Вартість 1 м3 з поправ\u00adками, грн", "[CORRECT_PRICE]", "right", MONEY),
-        (21, "Відновна вартість, грн", "[REBUILD_PRICE]", "right", MONEY),
+        (20, "Аналог", "[ANALOG_CODE_SUM]", "center"),
+        (20, "Вартість 1 м3 з поправ\u00adками, грн", "[CALC_PRICE]", "right", MONEY),
+        (25, "Відновна вартість, грн", "[REBUILD_PRICE]", "right", MONEY),
         (14, "Знос, %", "[WEAR_PERCENTAGE]", "right", "0"),
-        (22, "Інвента\u00adризаційна вартість, грн", "[INVENT_PRICE]", "right", MONEY),
+        (25, "Інвента\u00adризаційна вартість, грн", "[INVENT_PRICE]", "right", MONEY),
     ]
     bands = head_bands("ЗВЕДЕНИЙ ОЦІНЮВАЛЬНИЙ АКТ",
                        "відновної та інвентаризаційної вартості будинку, господарських будівель та споруд")
@@ -217,25 +225,25 @@ def summary_act():
 def buildings_act():
     out_cols = [
         (8, "№", "[LINE]", "center"),
-        (13, "Літера", "[OBJ_SUB_CODE]", "center"),
-        (45, "Найменування", "[NAME_OBJECT]"),
-        (18, "Об'єм, м3", "[VOLUME]", "right", "0.00"),
-        (21, "Аналог", "[ANALOG_CODE_SUM]", "center"),
-        (19, "Вартість 1 м3 з поправ\u00adками, грн", "[CORRECT_PRICE]", "right", MONEY),
-        (21, "Відновна вартість, грн", "[REBUILD_PRICE]", "right", MONEY),
+        (14, "Літера", "[OBJ_SUB_CODE]", "center"),
+        (37, "Найменування", "[NAME_OBJECT]"),
+        (18, "Об'єм, м3", "[QUANTITY]", "right", "0.00"),
+        (20, "Аналог", "[ANALOG_CODE_SUM]", "center"),
+        (20, "Вартість одиниці з поправ\u00adками, грн", "[CALC_PRICE]", "right", MONEY),
+        (25, "Відновна вартість, грн", "[REBUILD_PRICE]", "right", MONEY),
         (13, "Знос, %", "[WEAR_PERCENTAGE]", "right", "0"),
-        (22, "Інвента\u00adризаційна вартість, грн", "[INVENT_PRICE]", "right", MONEY),
+        (25, "Інвента\u00adризаційна вартість, грн", "[INVENT_PRICE]", "right", MONEY),
     ]
     str_cols = [
         (8, "№", "[LINE]", "center"),
-        (13, "Літера", "[OBJ_SUB_CODE]", "center"),
-        (45, "Найменування", "[NAME_OBJECT][IIF(SINGLE_NOTES <> '', ' — ' + SINGLE_NOTES, '')]"),
-        (18, "Кількість", "[VOLUME:0.00;; ] [MEASUREMENT_UNIT_NAME]", "right"),
-        (21, "Код за довідником", "[ANALOG_CODE_SUM]", "center"),
-        (19, "Ціна одиниці, грн", "[CORRECT_PRICE]", "right", "0.00"),
-        (21, "Відновна вартість, грн", "[REBUILD_PRICE]", "right", MONEY),
+        (14, "Літера", "[OBJ_SUB_CODE]", "center"),
+        (37, "Найменування", "[NAME_OBJECT][IIF(SINGLE_NOTES <> '', ' — ' + SINGLE_NOTES, '')]"),
+        (18, "Кількість", "[QUANTITY:0.00;; ] [MEASUREMENT_UNIT_NAME]", "right"),
+        (20, "Код за довідником", "[ANALOG_CODE_SUM]", "center"),
+        (20, "Вартість одиниці з поправ\u00adками, грн", "[CALC_PRICE]", "right", MONEY),
+        (25, "Відновна вартість, грн", "[REBUILD_PRICE]", "right", MONEY),
         (13, "Знос, %", "[WEAR_PERCENTAGE]", "right", "0"),
-        (22, "Інвента\u00adризаційна вартість, грн", "[INVENT_PRICE]", "right", MONEY),
+        (25, "Інвента\u00adризаційна вартість, грн", "[INVENT_PRICE]", "right", MONEY),
     ]
     sums = {"Відновна вартість, грн": "[SUM(REBUILD_PRICE)]", "Інвента\u00adризаційна вартість, грн": "[SUM(INVENT_PRICE)]"}
     bands = head_bands("ОЦІНЮВАЛЬНИЙ АКТ", "про господарські будівлі та господарські споруди")
@@ -261,8 +269,8 @@ def house_act():
         ("Висота, м", "[H:0.00]"), ("Об'єм, м3", "[VOLUME:0.00]"),
         ("Загальна площа, м2", "[AREA_ALL:0.00]"), ("Периметр, м", "[PERIMETER:0.00]"),
         ("Аналог", "[ANALOG_CODE_SUM]"), ("Сумарна поправка", "[SUM_KOEFF:0.00]"),
-        ("Вартість 1 м3 за аналогом, грн", f"[CALC_PRICE:{MONEY}]"),
-        ("Вартість 1 м3 з поправ\u00adками, грн", "[CORRECT_PRICE:0.00]"),
+        ("Вартість 1 м3 аналога, грн", f"[PRICE:{MONEY}]"),
+        ("Вартість 1 м3 з поправ\u00adками, грн", f"[CALC_PRICE:{MONEY}]"),
         ("Відновна вартість, грн", f"[REBUILD_PRICE:{MONEY}]"), ("Знос, %", "[WEAR_PERCENTAGE:0]"),
         ("Інвента\u00adризаційна вартість, грн", f"[INVENT_PRICE:{MONEY}]"),
     ]
@@ -300,7 +308,7 @@ def house_act():
             y += 5.5
     objs.append(text("Клас об'єкта: [M_CLASS_OBJECT]", 0, y + 1, w, 5.5, size=9))
     bands.append(band("masterData", y + 8, objs, dataset=desc, name="Services"))
-    bands += totals()
+    bands += totals(of="MAIN", caption="Разом по будинку з прибудовами")
     bands.append(signatures())
     bands.append(page_footer())
     return template("Оцінювальний акт про будинок", bands)
@@ -311,7 +319,7 @@ def analogs():
         (10, "№", "[LINE]", "center"),
         (60, "Код аналога (розділ, код, підкод)", "[CODE]", "center"),
         (55, "Об'єм аналога, м3", "[VOLUME]", "right"),
-        (55, "Відхилення від об'єму літери, %", "[DELTA]", "right"),
+        (55, "Відхилення від об'єму літери, %", "[DELTA]", "right", "0.00"),
     ]
     extra = [("Літера", f"[{ONE}.OBJ_SUB_CODE] — [{ONE}.NAME_OBJECT]"),
              ("Призначення", f"[{ONE}.PURPOSE]"),
@@ -347,7 +355,7 @@ def elements(title, subtitle, name):
         bands.append(band("masterData", 6, columns_row(cols, 6), dataset=f"frDBDataSet_{g:02d}", name=f"Group{g}"))
     bands.append(band("reportSummary", 14, [
         text(f"Сума питомих ваг елементів: [{ONE}.KOEFF_GENERAL]", 0, 3, 180, 5.5, size=10),
-        text(f"[{ONE}.KOEF_STR]", 0, 8.5, 180, 5.5, size=10, stretch=True),
+        text(f"Коефіцієнт поправок: [{ONE}.KOEF_STR]", 0, 8.5, 180, 5.5, size=10, stretch=True),
     ]))
     bands.append(signatures())
     bands.append(page_footer())
@@ -357,7 +365,7 @@ def elements(title, subtitle, name):
 def by_settlements():
     head = [
         band("reportTitle", 30, [
-            text("[frDBDataSet11.DISTRICT_NAME]", 0, 0, 180, 5, size=9, align="center", italic=True),
+            text("[frDBDataSet11.DISTRICT_NAME] район", 0, 0, 180, 5, size=9, align="center", italic=True),
             line(0, 5.5, 180),
             text("ЗВЕДЕНИЙ АКТ ПО НАСЕЛЕНИМ ПУНКТАМ", 0, 8, 180, 7, size=13, bold=True, align="center"),
             text("відновної та інвентаризаційної вартості оцінених об'єктів", 0, 15, 180, 6, size=10.5,
@@ -370,11 +378,11 @@ def by_settlements():
     cols = [
         (9, "№", "[ORDER_NUMBER]", "center"),
         (13, "Код об'єкта", "[OBJ_CODE]", "center"),
-        (50, "Адреса", "[ADDRESS_STR]"),
-        (46, "Власник (власники)", "[FULL_OWNER_STR]"),
+        (46, "Адреса", "[ADDRESS_STR]"),
+        (42, "Власник (власники)", "[FULL_OWNER_STR]"),
         (18, "Дата оцінки", "[CALCULATION_DATE]", "center"),
-        (22, "Відновна вартість, грн", "[REBUILD_PRICE_ALL]", "right", MONEY),
-        (22, "Інвента\u00adризаційна вартість, грн", "[INVENT_PRICE_ALL]", "right", MONEY),
+        (26, "Відновна вартість, грн", "[REBUILD_PRICE_ALL]", "right", MONEY),
+        (26, "Інвента\u00adризаційна вартість, грн", "[INVENT_PRICE_ALL]", "right", MONEY),
     ]
     sums = {"Відновна вартість, грн": "[SUM(REBUILD_PRICE_ALL)]",
             "Інвента\u00adризаційна вартість, грн": "[SUM(INVENT_PRICE_ALL)]"}
@@ -382,7 +390,7 @@ def by_settlements():
                          footer=sum_row(cols, 5, sums))
     city_cols = [
         (10, "№", "[LINE]", "center"),
-        (110, "Населений пункт", "[CITY_NAME]"),
+        (110, "Назва населеного пункту", "[CITY_NAME]"),
         (30, "Відновна вартість, грн", "[REBUILD_PRICE_SUMMA]", "right", MONEY),
         (30, "Інвента\u00adризаційна вартість, грн", "[INVENT_PRICE_SUMMA]", "right", MONEY),
     ]
@@ -390,7 +398,12 @@ def by_settlements():
                  "Інвента\u00adризаційна вартість, грн": "[SUM(INVENT_PRICE_SUMMA)]"}
     bands += table("frDBDataSet11", city_cols, header_height=10, heading="Підсумки по населених пунктах",
                    footer=sum_row(city_cols, 2, city_sums), name="Settlements")
-    bands.append(band("reportSummary", 14, [text("Дата складання: [DATE]", 0, 6, 180, 6, size=10)]))
+    bands.append(band("reportSummary", 24, [
+        text("Звіт склав", 0, 6, 40, 6, size=10),
+        line(42, 11.5, 60),
+        text("(підпис, П.І.Б.)", 42, 12, 60, 4, size=7.5, align="center"),
+        text("Дата складання: [DATE]", 0, 17, 180, 6, size=10),
+    ], name="Signatures"))
     bands.append(band("pageFooter", 7, [
         line(0, 1, 180),
         text("Сторінка [PAGE] з [PAGES]", 120, 1.5, 60, 5, size=7.5, align="right", family=SANS),
@@ -401,25 +414,25 @@ def by_settlements():
 def characteristic():
     W = 272
     cols = [
-        (9, "Літера", "[OBJ_SUB_CODE]", "center"),
-        (30, "Найменування", "[NAME_OBJ]"),
-        (10, "Рік побу\u00adдови", "[DATE_OF_BUILDING]", "center"),
+        (11, "Літера", "[OBJ_SUB_CODE]", "center"),
+        (26, "Найменування", "[NAME_OBJ]"),
+        (9, "Рік побу\u00adдови", "[DATE_OF_BUILDING]", "center"),
         (10, "Висо\u00adта, м", "[H]", "right", "0.00"),
-        (13, "Площа, м2", "[AREA_ALL]", "right", "0.00"),
-        (14, "Об'єм, м3", "[VOLUME]", "right", "0.00"),
-        (20, "Фундамент", "[M_FOUND]"),
-        (20, "Стіни", "[M_WALL]"),
-        (21, "Покрівля", "[M_ROOF]"),
-        (19, "Перекриття", "[M_OVERLAP]"),
-        (18, "Підлога", "[M_FLOOR]"),
+        (12, "Площа, м2", "[AREA_ALL]", "right", "0.00"),
+        (15, "Об'єм, м3", "[VOLUME]", "right", "0.00"),
+        (19, "Фундамент", "[M_FOUND]"),
+        (19, "Стіни", "[M_WALL]"),
+        (22, "Покрівля", "[M_ROOF]"),
+        (17, "Перекриття", "[M_OVERLAP]"),
+        (15, "Підлога", "[M_FLOOR]"),
         (8, "Ел.", "[M_ELECRTIC]", "center"),
         (8, "Вод.", "[M_WATER_SUPPLY]", "center"),
         (8, "Кан.", "[M_SEWERAGE]", "center"),
         (8, "Газ", "[M_GAS]", "center"),
-        (8, "Опал.", "[M_HEATING]", "center"),
-        (20, "Відновна вартість, грн", "[REBUILD_PRICE]", "right", MONEY),
+        (10, "Опал.", "[M_HEATING]", "center"),
+        (23, "Відновна вартість, грн", "[REBUILD_PRICE]", "right", MONEY),
         (9, "Знос, %", "[WEAR_PERCENTAGE]", "right", "0"),
-        (19, "Інвент. вартість, грн", "[INVENT_PRICE]", "right", MONEY),
+        (23, "Інвент. вартість, грн", "[INVENT_PRICE]", "right", MONEY),
     ]
     assert sum(c[0] for c in cols) == W, sum(c[0] for c in cols)
     bands = head_bands("ХАРАКТЕРИСТИКА", "будинку, господарських будівель та споруд", width=W)
@@ -465,7 +478,7 @@ def passport():
     ]
     bands.append(band("reportTitle", 6, []))
     bands += table("frDBDataSet13", owners, header_height=8, row_height=6, heading="Власники", name="Owners")
-    bands.append(band("reportSummary", 40, [
+    bands.append(band("reportSummary", 44, [
         text(f"Паспорт складено за матеріалами інвентаризації станом на [{OBJ}.INVENT_DATE]", 0, 10, W, 6,
              size=10.5),
         text("Виконавець", 0, 20, 40, 6, size=10.5),
@@ -474,6 +487,7 @@ def passport():
         text("Перевірив", 0, 29, 40, 6, size=10.5),
         line(42, 34.5, 50),
         text(f"[{OBJ}.SUPERVISERS_NAME]", 96, 29, W - 96, 6, size=10.5),
+        text("М.П.", W - 25, 36, 25, 6, size=10.5, bold=True),
     ]))
     return template("Технічний паспорт", bands)
 
