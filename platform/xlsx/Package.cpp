@@ -6,6 +6,12 @@
 #include <zip.h>
 
 namespace xlsx {
+namespace {
+// Deflate at its fastest. libzip's own default is the strongest level, which
+// spent half of a 10 000-row act's time to save a fifth of a file that the
+// parts' repeated markup already shrinks twelvefold.
+constexpr zip_uint32_t kCompressionLevel = 1;
+} // namespace
 
 Package Package::read(const QString& path)
 {
@@ -45,8 +51,9 @@ void Package::write(const QString& path) const
         throw Error("cannot create " + path.toStdString());
     for (const auto& [name, data] : parts) {
         zip_source_t* src = zip_source_buffer(zip, data.constData(), static_cast<zip_uint64_t>(data.size()), 0);
-        if (!src || zip_file_add(zip, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
-            if (src)
+        const zip_int64_t index = src ? zip_file_add(zip, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) : -1;
+        if (index < 0 || zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, kCompressionLevel) != 0) {
+            if (src && index < 0)
                 zip_source_free(src);
             zip_discard(zip);
             throw Error("cannot add " + name.toStdString() + " to " + path.toStdString());

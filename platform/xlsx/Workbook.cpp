@@ -2,6 +2,9 @@
 
 #include "platform/xlsx/CellRef.h"
 #include "platform/xlsx/Package.h"
+#include "platform/xlsx/SheetData.h"
+#include "platform/xlsx/TextLayout.h"
+#include "platform/xlsx/WorkbookImpl.h"
 
 #include <QDir>
 #include <QLocale>
@@ -12,14 +15,17 @@
 
 #include <algorithm>
 #include <cmath>
-#include <tuple>
-#include <unordered_map>
 #include <cstdio>
-#include <list>
 #include <map>
-#include <sstream>
+#include <tuple>
 
 namespace xlsx {
+
+using detail::Cell;
+using detail::CellType;
+using detail::Formula;
+using detail::Row;
+
 namespace {
 
 const char* kWorkbookType = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml";
@@ -38,11 +44,16 @@ void parse(pugi::xml_document& doc, const QByteArray& data, const QString& part)
         throw Error("the part " + part.toStdString() + " is not valid XML");
 }
 
+struct ByteWriter : pugi::xml_writer {
+    QByteArray out;
+    void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), static_cast<qsizetype>(size)); }
+};
+
 QByteArray serialize(const pugi::xml_document& doc)
 {
-    std::ostringstream out;
-    doc.save(out, "", pugi::format_raw, pugi::encoding_utf8);
-    return QByteArray::fromStdString(out.str());
+    ByteWriter w;
+    doc.save(w, "", pugi::format_raw, pugi::encoding_utf8);
+    return std::move(w.out);
 }
 
 // Relationship targets are relative to the folder of the part that names them.
@@ -64,32 +75,17 @@ QString relsPathOf(const QString& part)
 // Text a cell may hold in XML: control characters other than tab and line ends are dropped.
 QString xmlSafe(const QString& text)
 {
+    auto unsafe = [](QChar c) {
+        return c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r');
+    };
+    if (std::none_of(text.begin(), text.end(), unsafe))
+        return text;
     QString out;
     out.reserve(text.size());
     for (QChar c : text)
         if (c.unicode() >= 0x20 || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
             out += c;
     return out;
-}
-
-QString numberText(double v)
-{
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.17g", v);
-    // The shortest text that reads back as the same number.
-    for (int precision = 1; precision <= 17; ++precision) {
-        char shorter[40];
-        std::snprintf(shorter, sizeof shorter, "%.*g", precision, v);
-        if (std::strtod(shorter, nullptr) == v)
-            return QString::fromLatin1(shorter);
-    }
-    return QString::fromLatin1(buf);
-}
-
-int colOfCell(const pugi::xml_node& c)
-{
-    const auto a = parseCell(qs(c.attribute("r").value()));
-    return a ? a->col : 0;
 }
 
 // A number as a person writes it: 150, 2.5, 1234567; an exponent only for
@@ -133,58 +129,6 @@ bool CellValue::toInt(int& out) const
     return true;
 }
 
-// ------------------------------------------------------------------ state
-
-// A formula cell anywhere in the workbook, with the sheets it refers to.
-struct FormulaRecord {
-    Worksheet::Impl* owner;
-    pugi::xml_node cell;
-    bool alive = true;
-};
-
-struct Workbook::Impl {
-    Package package;
-    QString workbookPath, workbookFolder;
-    pugi::xml_document contentTypes, workbook, workbookRels;
-    std::vector<std::unique_ptr<Worksheet>> sheets;
-    std::vector<QString> sharedStrings;
-    std::list<FormulaRecord> formulas;
-    std::unordered_map<const void*, FormulaRecord*> formulaByCell;
-    bool recalcOnOpen = false;
-
-    void addFormula(Worksheet::Impl* owner, pugi::xml_node cell)
-    {
-        formulas.push_back({owner, cell});
-        formulaByCell[cell.internal_object()] = &formulas.back();
-        indexFormula(formulas.back());
-    }
-
-    void load();
-    void indexFormula(FormulaRecord& record);
-    void shiftDefinedNames(const QString& sheetName, int at);
-};
-
-struct Worksheet::Impl {
-    Workbook::Impl* book = nullptr;
-    QString name, path;
-    pugi::xml_node sheetEntry; // <sheet> in the workbook part
-    pugi::xml_document doc;
-    pugi::xml_node sheetData;
-    std::map<int, pugi::xml_node> rows;
-    std::multimap<int, FormulaRecord*> formulaIndex; // formulas referring to this sheet, by largest row
-    std::multimap<int, MergedRange> merges;          // by last row
-
-    bool refersHere(const QString& qualifier, const Impl* owner) const
-    {
-        return qualifier.isEmpty() ? owner == this : qualifier == name;
-    }
-    pugi::xml_node rowNode(int row, bool create);
-    pugi::xml_node cellNode(int row, int col, bool create);
-    void load();
-    void flush();
-    CellRange range() const;
-};
-
 // ------------------------------------------------------------------ loading
 
 void Workbook::Impl::load()
@@ -212,6 +156,8 @@ void Workbook::Impl::load()
     std::map<std::string, QString> targets;
     for (pugi::xml_node r : workbookRels.child("Relationships").children("Relationship")) {
         targets[r.attribute("Id").value()] = resolveTarget(workbookFolder, qs(r.attribute("Target").value()));
+        if (QString::fromUtf8(r.attribute("Type").value()).endsWith(QStringLiteral("/styles")))
+            loadFormats(resolveTarget(workbookFolder, qs(r.attribute("Target").value())));
         if (QString::fromUtf8(r.attribute("Type").value()).endsWith(QStringLiteral("/sharedStrings"))) {
             const QString path = resolveTarget(workbookFolder, qs(r.attribute("Target").value()));
             if (const QByteArray* data = package.find(path)) {
@@ -242,14 +188,46 @@ void Workbook::Impl::load()
         if (!data)
             throw Error("the part of sheet " + u8(impl->name) + " is missing");
         parse(impl->doc, *data, impl->path);
-        impl->load();
         sheets.push_back(std::unique_ptr<Worksheet>(new Worksheet(std::move(impl))));
     }
-    for (auto& sheet : sheets)
-        for (auto& [row, node] : sheet->d->rows)
-            for (pugi::xml_node c : node.children("c"))
-                if (pugi::xml_node f = c.child("f"); f && f.text().get()[0] != '\0')
-                    addFormula(sheet->d.get(), c);
+    // Every sheet's rows first, then the formulas: a formula may name a sheet further on.
+    std::vector<std::shared_ptr<Formula>> found;
+    for (auto& sheet : sheets) {
+        Worksheet::Impl& s = *sheet->d;
+        s.load();
+        detail::readRows(s.sheetData, s.rows, &s, [&](const std::shared_ptr<Formula>& f) { found.push_back(f); });
+    }
+    for (const auto& f : found)
+        indexFormula(f);
+}
+
+void Workbook::Impl::loadFormats(const QString& path)
+{
+    const QByteArray* data = package.find(path);
+    if (!data)
+        return;
+    pugi::xml_document doc;
+    parse(doc, *data, path);
+    const pugi::xml_node sheet = doc.child("styleSheet");
+    std::vector<CellFont> fonts;
+    for (pugi::xml_node f : sheet.child("fonts").children("font")) {
+        CellFont font;
+        if (pugi::xml_node sz = f.child("sz"))
+            font.size = sz.attribute("val").as_double(11);
+        if (pugi::xml_node b = f.child("b"))
+            font.bold = b.attribute("val").as_bool(true);
+        fonts.push_back(font);
+    }
+    for (pugi::xml_node xf : sheet.child("cellXfs").children("xf")) {
+        CellFormat format;
+        const auto font = static_cast<std::size_t>(xf.attribute("fontId").as_int());
+        if (font < fonts.size())
+            format.font = fonts[font];
+        const pugi::xml_node alignment = xf.child("alignment");
+        format.wrap = alignment.attribute("wrapText").as_bool();
+        format.rotated = alignment.attribute("textRotation").as_int() != 0;
+        formats.push_back(format);
+    }
 }
 
 void Worksheet::Impl::load()
@@ -258,22 +236,18 @@ void Worksheet::Impl::load()
     sheetData = ws.child("sheetData");
     if (!sheetData)
         sheetData = ws.insert_child_after("sheetData", ws.child("sheetFormatPr") ? ws.child("sheetFormatPr") : ws.child("cols"));
-    int last = 0;
-    for (pugi::xml_node r : sheetData.children("row")) {
-        int n = r.attribute("r").as_int();
-        if (n <= 0) { // rows without numbers follow the one before
-            n = last + 1;
-            r.append_attribute("r") = n;
-        }
-        last = n;
-        rows[n] = r;
-        int lastCol = 0;
-        for (pugi::xml_node c : r.children("c")) {
-            if (!c.attribute("r")) {
-                c.append_attribute("r") = u8(cellName(n, lastCol + 1)).c_str();
-            }
-            lastCol = colOfCell(c);
-        }
+    const pugi::xml_node format = ws.child("sheetFormatPr");
+    defaultRowHeight = format.attribute("defaultRowHeight").as_double(15);
+    if (pugi::xml_attribute w = format.attribute("defaultColWidth"))
+        defaultColumnWidth = w.as_double(defaultColumnWidth);
+    for (pugi::xml_node c : ws.child("cols").children("col")) {
+        const int first = c.attribute("min").as_int(), last = std::min(c.attribute("max").as_int(), 16384);
+        if (first < 1 || last < first)
+            continue;
+        if (columnWidths.size() < static_cast<std::size_t>(last) + 1)
+            columnWidths.resize(static_cast<std::size_t>(last) + 1, 0);
+        for (int i = first; i <= last; ++i)
+            columnWidths[static_cast<std::size_t>(i)] = c.attribute("width").as_double();
     }
     for (pugi::xml_node m : ws.child("mergeCells").children("mergeCell")) {
         const QStringList parts = qs(m.attribute("ref").value()).split(QLatin1Char(':'));
@@ -284,72 +258,32 @@ void Worksheet::Impl::load()
     }
 }
 
-void Workbook::Impl::indexFormula(FormulaRecord& record)
+void Workbook::Impl::indexFormula(const std::shared_ptr<Formula>& formula)
 {
-    const QString text = qs(record.cell.child("f").text().get());
+    const QString text = QString::fromStdString(formula->text);
     for (auto& sheet : sheets) {
         Worksheet::Impl* s = sheet->d.get();
-        const int largest = largestRowReferenced(text, [&](const QString& q) { return s->refersHere(q, record.owner); });
+        const int largest = largestRowReferenced(text, [&](const QString& q) { return s->refersHere(q, formula->owner); });
         if (largest > 0)
-            s->formulaIndex.emplace(largest, &record);
+            s->formulaIndex.emplace(largest, formula);
     }
-}
-
-pugi::xml_node Worksheet::Impl::rowNode(int row, bool create)
-{
-    auto it = rows.find(row);
-    if (it != rows.end())
-        return it->second;
-    if (!create)
-        return {};
-    auto next = rows.upper_bound(row);
-    pugi::xml_node node = next == rows.end() ? sheetData.append_child("row") : sheetData.insert_child_before("row", next->second);
-    node.append_attribute("r") = row;
-    rows[row] = node;
-    return node;
-}
-
-pugi::xml_node Worksheet::Impl::cellNode(int row, int col, bool create)
-{
-    pugi::xml_node r = rowNode(row, create);
-    if (!r)
-        return {};
-    pugi::xml_node before;
-    for (pugi::xml_node c : r.children("c")) {
-        const int cc = colOfCell(c);
-        if (cc == col)
-            return c;
-        if (cc > col) {
-            before = c;
-            break;
-        }
-    }
-    if (!create)
-        return {};
-    pugi::xml_node c = before ? r.insert_child_before("c", before) : r.append_child("c");
-    c.append_attribute("r") = u8(cellName(row, col)).c_str();
-    // A cell in a row with its own style takes that style.
-    if (pugi::xml_attribute s = r.attribute("s"); s && r.attribute("customFormat").as_bool())
-        c.append_attribute("s") = s.value();
-    return c;
 }
 
 CellRange Worksheet::Impl::range() const
 {
     CellRange range;
-    for (const auto& [row, node] : rows)
-        for (pugi::xml_node c : node.children("c")) {
-            if (!c.child("v") && !c.child("is") && !c.child("f"))
+    for (const auto& [row, r] : rows)
+        for (const Cell& c : r.cells) {
+            if (!c.hasContent())
                 continue;
-            const int col = colOfCell(c);
             if (range.isEmpty()) {
-                range = {row, col, row, col};
+                range = {row, c.col, row, c.col};
                 continue;
             }
             range.firstRow = std::min(range.firstRow, row);
             range.lastRow = std::max(range.lastRow, row);
-            range.firstCol = std::min(range.firstCol, col);
-            range.lastCol = std::max(range.lastCol, col);
+            range.firstCol = std::min(range.firstCol, c.col);
+            range.lastCol = std::max(range.lastCol, c.col);
         }
     return range;
 }
@@ -388,6 +322,25 @@ void Worksheet::Impl::flush()
         r.isEmpty() ? "A1" : u8(cellName(r.firstRow, r.firstCol) + QLatin1Char(':') + cellName(r.lastRow, r.lastCol)).c_str();
 }
 
+// The sheet's XML with its rows written into <sheetData> from the records.
+QByteArray Worksheet::Impl::serialize()
+{
+    flush();
+    static const char kMark[] = "@@tx-sheet-rows@@";
+    sheetData.text().set(kMark);
+    QByteArray xml = xlsx::serialize(doc);
+    sheetData.remove_child(sheetData.first_child());
+    const qsizetype at = xml.indexOf(kMark);
+    if (at < 0)
+        throw Error("the sheet " + u8(name) + " could not be written");
+    QByteArray out;
+    out.reserve(xml.size() + static_cast<qsizetype>(rows.size()) * 128);
+    out.append(xml.constData(), at);
+    detail::writeRows(rows, out);
+    out.append(xml.constData() + at + sizeof kMark - 1, xml.size() - at - static_cast<qsizetype>(sizeof kMark - 1));
+    return out;
+}
+
 // ------------------------------------------------------------------ Worksheet
 
 Worksheet::Worksheet(std::unique_ptr<Impl> impl) : d(std::move(impl)) {}
@@ -398,64 +351,128 @@ const QString& Worksheet::name() const { return d->name; }
 CellValue Worksheet::cell(int row, int col) const
 {
     CellValue v;
-    pugi::xml_node c = d->cellNode(row, col, false);
+    const Cell* c = d->cell(row, col);
     if (!c)
         return v;
-    const std::string t = c.attribute("t").value();
-    if (t == "inlineStr") {
-        QString text;
-        pugi::xml_node is = c.child("is");
-        if (pugi::xml_node tt = is.child("t"))
-            text = qs(tt.text().get());
-        for (pugi::xml_node r : is.children("r"))
-            text += qs(r.child("t").text().get());
+    switch (c->type) {
+    case CellType::Empty:
+        break;
+    case CellType::Inline:
+    case CellType::String:
         v.kind = CellValue::Kind::Text;
-        v.text = text;
-        return v;
-    }
-    pugi::xml_node vn = c.child("v");
-    if (!vn)
-        return v;
-    const char* raw = vn.text().get();
-    if (t == "s") {
-        const int i = vn.text().as_int(-1);
+        v.text = QString::fromStdString(c->value);
+        break;
+    case CellType::Shared: {
+        const int i = std::atoi(c->value.c_str());
         v.kind = CellValue::Kind::Text;
         if (i >= 0 && static_cast<std::size_t>(i) < d->book->sharedStrings.size())
             v.text = d->book->sharedStrings[static_cast<std::size_t>(i)];
-    } else if (t == "str") {
-        v.kind = CellValue::Kind::Text;
-        v.text = qs(raw);
-    } else if (t == "b") {
+        break;
+    }
+    case CellType::Bool:
         v.kind = CellValue::Kind::Bool;
-        v.boolean = std::string(raw) == "1" || std::string(raw) == "true";
-    } else if (t == "e") {
+        v.boolean = c->value == "1" || c->value == "true";
+        break;
+    case CellType::Error:
         v.kind = CellValue::Kind::Error;
-        v.text = qs(raw);
-    } else {
+        v.text = QString::fromStdString(c->value);
+        break;
+    case CellType::Number:
+    case CellType::Other:
         v.kind = CellValue::Kind::Number;
-        v.number = std::strtod(raw, nullptr);
+        v.number = std::strtod(c->value.c_str(), nullptr);
+        break;
     }
     return v;
 }
 
 QString Worksheet::formula(int row, int col) const
 {
-    pugi::xml_node c = d->cellNode(row, col, false);
-    return c ? qs(c.child("f").text().get()) : QString();
+    const Cell* c = d->cell(row, col);
+    return c && c->formula ? QString::fromStdString(c->formula->text) : QString();
 }
 
 int Worksheet::styleOf(int row, int col) const
 {
-    pugi::xml_node c = d->cellNode(row, col, false);
-    return c ? c.attribute("s").as_int() : 0;
+    const Cell* c = d->cell(row, col);
+    return c && c->style > 0 ? c->style : 0;
 }
 
 CellRange Worksheet::usedRange() const { return d->range(); }
 
 double Worksheet::rowHeight(int row) const
 {
-    pugi::xml_node r = d->rowNode(row, false);
-    return r ? r.attribute("ht").as_double() : 0;
+    const Row* r = d->row(row);
+    const std::string* ht = r ? detail::findAttribute(r->attrs, "ht") : nullptr;
+    return ht ? std::strtod(ht->c_str(), nullptr) : 0;
+}
+
+double Worksheet::defaultRowHeight() const { return d->defaultRowHeight; }
+
+int Worksheet::Impl::index() const
+{
+    for (std::size_t i = 0; i < book->sheets.size(); ++i)
+        if (book->sheets[i]->d.get() == this)
+            return static_cast<int>(i);
+    return -1;
+}
+
+double Worksheet::Impl::textHeight(int row, bool wrappedOnly) const
+{
+    const Row* r = this->row(row);
+    if (!r)
+        return 0;
+    double needed = 0;
+    for (const Cell& c : r->cells) {
+        const CellFormat& format = book->format(c.style);
+        if ((wrappedOnly && !format.wrap) || format.rotated)
+            continue;
+        QString text;
+        if (c.type == CellType::Inline || c.type == CellType::String)
+            text = QString::fromStdString(c.value);
+        else if (c.type == CellType::Shared) {
+            const auto i = static_cast<std::size_t>(std::atoi(c.value.c_str()));
+            text = i < book->sharedStrings.size() ? book->sharedStrings[i] : QString();
+        }
+        if (text.isEmpty())
+            continue;
+        if (!format.wrap) {
+            needed = std::max(needed, rowHeightForLines(1, format.font));
+            continue;
+        }
+        // The cell's width, or that of the merged range it starts; a range over several rows shares its height.
+        int lastCol = c.col;
+        bool spansRows = false;
+        for (auto it = merges.lower_bound(row); it != merges.end(); ++it)
+            if (const MergedRange& m = it->second; m.firstRow <= row && m.firstCol <= c.col && m.lastCol >= c.col) {
+                lastCol = m.lastCol;
+                spansRows = m.firstRow != m.lastRow;
+            }
+        if (spansRows)
+            continue;
+        double width = 0;
+        for (int col = c.col; col <= lastCol; ++col)
+            width += columnWidthPoints(columnWidth(col));
+        needed = std::max(needed, rowHeightForLines(wrappedLines(text, width, format.font), format.font));
+    }
+    return needed;
+}
+
+double Worksheet::Impl::columnWidth(int col) const
+{
+    const auto i = static_cast<std::size_t>(col);
+    const double w = col > 0 && i < columnWidths.size() ? columnWidths[i] : 0;
+    return w > 0 ? w : defaultColumnWidth;
+}
+
+double Worksheet::columnWidth(int col) const { return d->columnWidth(col); }
+
+void Worksheet::fitRowHeight(int row)
+{
+    const double needed = d->textHeight(row, true);
+    const double current = rowHeight(row) > 0 ? rowHeight(row) : d->defaultRowHeight;
+    if (needed > current + 0.01)
+        setRowHeight(row, std::ceil(needed * 4) / 4);
 }
 
 std::vector<MergedRange> Worksheet::mergedRanges() const
@@ -475,34 +492,14 @@ bool Worksheet::isHidden() const
     return state == "hidden" || state == "veryHidden";
 }
 
-namespace {
-void dropValue(pugi::xml_node c, Workbook::Impl& book)
-{
-    if (pugi::xml_node f = c.child("f")) {
-        const auto it = book.formulaByCell.find(c.internal_object());
-        if (it != book.formulaByCell.end()) {
-            it->second->alive = false;
-            book.formulaByCell.erase(it);
-        }
-        c.remove_child(f);
-    }
-    c.remove_child("v");
-    c.remove_child("is");
-    c.remove_attribute("t");
-}
-} // namespace
-
 void Worksheet::setNumber(int row, int col, double value)
 {
-    pugi::xml_node c = d->cellNode(row, col, true);
-    if (c.child("f"))
-        dropValue(c, *d->book);
-    c.remove_child("v");
-    c.remove_child("is");
-    c.remove_attribute("t");
+    Cell& c = d->cellAt(row, col);
+    c.clear();
     if (!std::isfinite(value))
         return;
-    c.append_child("v").text().set(u8(numberText(value)).c_str());
+    c.type = CellType::Number;
+    c.value = detail::numberText(value);
 }
 
 void Worksheet::setText(int row, int col, const QString& text)
@@ -511,48 +508,46 @@ void Worksheet::setText(int row, int col, const QString& text)
         clearValue(row, col);
         return;
     }
-    pugi::xml_node c = d->cellNode(row, col, true);
-    if (c.child("f"))
-        dropValue(c, *d->book);
-    c.remove_child("v");
-    c.remove_child("is");
-    c.remove_attribute("t");
-    c.append_attribute("t") = "inlineStr";
-    pugi::xml_node t = c.append_child("is").append_child("t");
-    t.append_attribute("xml:space") = "preserve";
-    t.text().set(u8(xmlSafe(text)).c_str());
+    Cell& c = d->cellAt(row, col);
+    c.clear();
+    c.type = CellType::Inline;
+    c.value = xmlSafe(text).toStdString();
 }
 
 void Worksheet::setBool(int row, int col, bool value)
 {
-    pugi::xml_node c = d->cellNode(row, col, true);
-    dropValue(c, *d->book);
-    c.append_attribute("t") = "b";
-    c.append_child("v").text().set(value ? "1" : "0");
+    Cell& c = d->cellAt(row, col);
+    c.clear();
+    c.type = CellType::Bool;
+    c.value = value ? "1" : "0";
 }
 
 void Worksheet::setFormula(int row, int col, const QString& formula)
 {
-    pugi::xml_node c = d->cellNode(row, col, true);
-    dropValue(c, *d->book);
-    QString text = formula.startsWith(QLatin1Char('=')) ? formula.mid(1) : formula;
-    c.prepend_child("f").text().set(u8(text).c_str());
-    d->book->addFormula(d.get(), c);
+    Cell& c = d->cellAt(row, col);
+    c.clear();
+    const QString text = formula.startsWith(QLatin1Char('=')) ? formula.mid(1) : formula;
+    c.formula = std::make_shared<Formula>(Formula{text.toStdString(), {}, d.get()});
+    d->book->indexFormula(c.formula);
 }
 
 void Worksheet::clearValue(int row, int col)
 {
-    if (pugi::xml_node c = d->cellNode(row, col, false))
-        dropValue(c, *d->book);
+    if (Row* r = d->row(row))
+        if (Cell* c = r->find(col))
+            c->clear();
 }
 
 void Worksheet::setRowHeight(int row, double points)
 {
-    pugi::xml_node r = d->rowNode(row, true);
-    r.remove_attribute("ht");
-    r.remove_attribute("customHeight");
-    r.append_attribute("ht") = points;
-    r.append_attribute("customHeight") = 1;
+    Row& r = d->rows[row];
+    if (points <= 0) {
+        detail::removeAttribute(r.attrs, "ht");
+        detail::removeAttribute(r.attrs, "customHeight");
+        return;
+    }
+    detail::setAttribute(r.attrs, "ht", detail::numberText(points));
+    detail::setAttribute(r.attrs, "customHeight", "1");
 }
 
 void Worksheet::addMergedRange(const MergedRange& range) { d->merges.emplace(range.lastRow, range); }
@@ -596,20 +591,18 @@ void Worksheet::insertRow(int at)
     if (at < 1)
         return;
     auto shift = [at](int r) { return r >= at ? r + 1 : r; };
-    // Rows and cells from the bottom up, so no two rows ever share a number.
-    std::vector<std::pair<int, pugi::xml_node>> moved;
+    // Rows from the bottom up, each keeping its record: only its number changes.
+    std::vector<int> moved;
     for (auto it = d->rows.lower_bound(at); it != d->rows.end(); ++it)
-        moved.push_back(*it);
-    d->rows.erase(d->rows.lower_bound(at), d->rows.end());
-    for (auto& [row, node] : moved) {
-        node.attribute("r").set_value(row + 1);
-        for (pugi::xml_node c : node.children("c")) {
-            const int col = colOfCell(c);
-            c.attribute("r").set_value(u8(cellName(row + 1, col)).c_str());
-            if (pugi::xml_attribute ref = c.child("f").attribute("ref"))
-                ref.set_value(u8(shiftRangeList(qs(ref.value()), at, 1)).c_str());
-        }
-        d->rows.emplace(row + 1, node);
+        moved.push_back(it->first);
+    for (auto number = moved.rbegin(); number != moved.rend(); ++number) {
+        auto node = d->rows.extract(*number);
+        node.key() += 1;
+        for (Cell& c : node.mapped().cells)
+            if (c.formula)
+                if (const std::string* ref = detail::findAttribute(c.formula->attrs, "ref"))
+                    detail::setAttribute(c.formula->attrs, "ref", u8(shiftRangeList(qs(ref->c_str()), at, 1)));
+        d->rows.insert(std::move(node));
     }
     // Merged ranges that reach the moved rows.
     std::vector<MergedRange> merges;
@@ -622,18 +615,16 @@ void Worksheet::insertRow(int at)
         d->merges.emplace(m.lastRow, m);
     }
     // Formulas on any sheet that refer to the moved rows of this one.
-    std::vector<FormulaRecord*> records;
+    std::vector<std::shared_ptr<Formula>> formulas;
     for (auto it = d->formulaIndex.lower_bound(at); it != d->formulaIndex.end(); ++it)
-        records.push_back(it->second);
+        if (auto f = it->second.lock())
+            formulas.push_back(std::move(f));
     d->formulaIndex.erase(d->formulaIndex.lower_bound(at), d->formulaIndex.end());
-    for (FormulaRecord* r : records) {
-        if (!r->alive)
-            continue;
-        pugi::xml_node f = r->cell.child("f");
-        auto here = [&](const QString& q) { return d->refersHere(q, r->owner); };
-        const QString text = rewriteRows(qs(f.text().get()), here, [&](const RowPart& p) { return shift(p.row); });
-        f.text().set(u8(text).c_str());
-        d->formulaIndex.emplace(largestRowReferenced(text, here), r);
+    for (const auto& f : formulas) {
+        auto here = [&](const QString& q) { return d->refersHere(q, f->owner); };
+        const QString text = rewriteRows(QString::fromStdString(f->text), here, [&](const RowPart& p) { return shift(p.row); });
+        f->text = text.toStdString();
+        d->formulaIndex.emplace(largestRowReferenced(text, here), f);
     }
     d->book->shiftDefinedNames(d->name, at);
     // Ranges the sheet keeps elsewhere.
@@ -668,40 +659,32 @@ void Worksheet::insertRow(int at)
 
 void Worksheet::copyRow(int from, int to, int width)
 {
-    pugi::xml_node src = d->rowNode(from, false);
+    const Row* src = d->row(from);
     if (!src || from == to)
         return;
-    pugi::xml_node dst = d->rowNode(to, true);
+    Row& dst = d->rows[to]; // a new row leaves the source where it is: map entries do not move
     for (const char* a : {"ht", "customHeight", "s", "customFormat", "hidden", "outlineLevel"}) {
-        dst.remove_attribute(a);
-        if (pugi::xml_attribute x = src.attribute(a))
-            dst.append_attribute(a) = x.value();
+        detail::removeAttribute(dst.attrs, a);
+        if (const std::string* x = detail::findAttribute(src->attrs, a))
+            dst.attrs.emplace_back(a, *x);
     }
     const int delta = to - from;
-    for (pugi::xml_node c : src.children("c")) {
-        const int col = colOfCell(c);
-        if (col < 1 || col > width)
+    for (const Cell& c : src->cells) {
+        if (c.col < 1 || c.col > width)
             continue;
-        pugi::xml_node t = d->cellNode(to, col, true);
-        dropValue(t, *d->book);
-        t.remove_attribute("s");
-        if (pugi::xml_attribute s = c.attribute("s"))
-            t.append_attribute("s") = s.value();
-        if (pugi::xml_attribute type = c.attribute("t"))
-            t.append_attribute("t") = type.value();
-        pugi::xml_node f = c.child("f");
-        const bool sharedChild = f && f.text().get()[0] == '\0';
-        if (f && !sharedChild) {
-            // A copied formula moves its relative rows with it, whatever sheet they name.
-            const QString text = rewriteRows(qs(f.text().get()), [](const QString&) { return true; },
-                                             [&](const RowPart& p) { return p.absolute ? p.row : p.row + delta; });
-            t.append_child("f").text().set(u8(text).c_str());
-            d->book->addFormula(d.get(), t);
+        Cell& t = dst.at(c.col);
+        t = c.copy();
+        // A copied formula moves its relative rows with it, whatever sheet they name; a
+        // cell of a shared formula other than its first (no text of its own) keeps its value only.
+        if (t.formula && t.formula->text.empty())
+            t.formula.reset();
+        if (t.formula) {
+            t.formula->owner = d.get();
+            t.formula->attrs.clear();
+            t.formula->text = u8(rewriteRows(QString::fromStdString(c.formula->text), [](const QString&) { return true; },
+                                             [&](const RowPart& p) { return p.absolute ? p.row : p.row + delta; }));
+            d->book->indexFormula(t.formula);
         }
-        if (pugi::xml_node v = c.child("v"))
-            t.append_copy(v);
-        if (pugi::xml_node is = c.child("is"))
-            t.append_copy(is);
     }
     std::vector<MergedRange> copies;
     const auto [first, last] = d->merges.equal_range(from);
@@ -862,10 +845,8 @@ void Workbook::saveAs(const QString& path)
     out.put(QStringLiteral("[Content_Types].xml"), serialize(d->contentTypes));
     out.put(d->workbookPath, serialize(d->workbook));
     out.put(relsPathOf(d->workbookPath), serialize(d->workbookRels));
-    for (auto& s : d->sheets) {
-        s->d->flush();
-        out.put(s->d->path, serialize(s->d->doc));
-    }
+    for (auto& s : d->sheets)
+        out.put(s->d->path, s->d->serialize());
     // Content types first, as readers expect.
     std::stable_partition(out.parts.begin(), out.parts.end(),
                           [](const auto& p) { return p.first == QStringLiteral("[Content_Types].xml"); });

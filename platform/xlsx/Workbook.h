@@ -6,11 +6,13 @@
 // styles and conditional formats of a template stay as they were.
 //
 // Reading: Workbook::open, sheetNames, Worksheet::cell (number, text, bool,
-// empty), Worksheet::usedRange. Writing: numbers and texts, inserting a row
+// empty), Worksheet::usedRange. Writing: numbers and texts, row heights
+// fitted to wrapped texts, inserting a row
 // (everything below moves, as a spreadsheet program moves it: cells, row
 // heights, merged ranges, formulas on every sheet, defined names, condition
 // and validation ranges, the dimension), copying a row, hiding a sheet,
 // recalculation on opening, and saving beside the target then renaming.
+// Pages: where printing would start each page, and manual page breaks.
 
 #include <QString>
 #include <QStringList>
@@ -66,6 +68,8 @@ public:
     int styleOf(int row, int col) const;     // the style index; 0 when none
     CellRange usedRange() const;
     double rowHeight(int row) const; // 0 when the row has the default height
+    double defaultRowHeight() const;
+    double columnWidth(int col) const; // in characters, as the workbook stores it
     std::vector<MergedRange> mergedRanges() const;
     bool isHidden() const;
 
@@ -76,7 +80,12 @@ public:
     void setFormula(int row, int col, const QString& formula);
     // Removes the value and the formula; the cell keeps its style.
     void clearValue(int row, int col);
-    void setRowHeight(int row, double points);
+    void setRowHeight(int row, double points); // 0: the sheet's default height
+    // Raises the row so that each wrapped text in it fits its column, or the
+    // merged range it starts on this row, as a spreadsheet program would lay
+    // it out (a saved row keeps the height it is given, and neither program
+    // fits a merged cell to its text). Never lowers the row.
+    void fitRowHeight(int row);
     void addMergedRange(const MergedRange& range);
     // Inserts an empty row at `row`: that row and every row below move down
     // by one, and every reference to them with it.
@@ -86,6 +95,19 @@ public:
     // height and the merged ranges lying inside those columns of the row.
     void copyRow(int from, int to, int width);
     void setHidden(bool hidden);
+
+    // ---- Pages
+    // The first row of each printed page after the first, as the sheet's page
+    // setup lays its rows out (paper, orientation, margins, the scale or the
+    // fit to the page's width, the rows repeated at the top of each page, its
+    // manual breaks), with a page starting also at each of `alsoStartAt`.
+    // Rows and columns are taken as the narrower of the usual spreadsheet
+    // programs draws them, and a page is filled to 97 %: no program prints
+    // more on a page than laid out here. Empty when the setup fits the sheet
+    // to a number of pages tall (the program then scales the whole sheet).
+    std::vector<int> pageStarts(const std::vector<int>& alsoStartAt = {}) const;
+    // Replaces the manual page breaks: a page starts at each of the rows.
+    void setPageBreaks(const std::vector<int>& pageStarts);
 
     struct Impl; // opaque; public so that the workbook's records can name it
 

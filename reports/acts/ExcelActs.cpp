@@ -4,6 +4,7 @@
 #include "platform/sys/WritablePlaces.h"
 #include "platform/widgets/MessageService.h"
 #include "platform/xlsx/Workbook.h"
+#include "reports/acts/ActPages.h"
 #include "reports/acts/SheetWriter.h"
 #include "reports/data/DrForm.h"
 #include "reports/data/report_fields.h"
@@ -113,6 +114,8 @@ bool ExcelActs::run(const Tdr_form& form, const ActTemplate& t, const Plan& plan
     try {
         SheetWriter writer(*sheet, form, t.width);
         plan.fill(writer);
+        if (writer.closingFrom() > 0)
+            keepClosingRowsTogether(*sheet, writer.closingFrom());
     } catch (const FieldWriteError&) {
         stop(kReportFailedText);
         return false;

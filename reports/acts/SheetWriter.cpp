@@ -5,6 +5,8 @@
 #include "reports/data/DrForm.h"
 #include "reports/data/report_fields.h"
 
+#include <algorithm>
+#include <set>
 
 namespace reports {
 
@@ -39,8 +41,10 @@ void WriteFieldToCell(xlsx::Worksheet& sheet, const dataset::Dataset& query, con
         break;
     }
     case dataset::FieldType::Double: {
+        // A deviation of 0 is the best analog and is shown; an unknown one
+        // (NULL) is not a deviation of 0 and stays empty.
         const double d = null ? 0.0 : value.toDouble();
-        if (d == 0.0 && fieldName != QLatin1String("DELTA"))
+        if (null || (d == 0.0 && fieldName != QLatin1String("DELTA")))
             sheet.setText(cellRow, cellCol, QString());
         else
             sheet.setNumber(cellRow, cellCol, d);
@@ -68,17 +72,27 @@ void SheetWriter::writeSingle(const TDataSetInReport& block)
 {
     const dataset::Dataset& q = query(block.QueryName);
     const dataset::RowView row = q.currentRow();
-    for (const TFieldsValue& f : block.Fields)
+    std::set<int> rows;
+    for (const TFieldsValue& f : block.Fields) {
         WriteFieldToCell(sheet_, q, row, f.FieldName, f.Row, f.Col);
+        rows.insert(f.Row);
+    }
+    for (int r : rows)
+        sheet_.fitRowHeight(r);
+}
+
+void growListRow(xlsx::Worksheet& sheet, int row, int width, double height)
+{
+    sheet.insertRow(row + 1);
+    sheet.copyRow(row, row + 1, width);
+    for (int col = 1; col <= kClearedColumns; ++col)
+        sheet.clearValue(row + 1, col);
+    sheet.setRowHeight(row + 1, height);
 }
 
 void SheetWriter::growBelow(int startRow)
 {
-    const int from = startRow + offset;
-    sheet_.insertRow(from + 1);
-    sheet_.copyRow(from, from + 1, width_);
-    for (int col = 1; col <= kClearedColumns; ++col)
-        sheet_.clearValue(from + 1, col);
+    growListRow(sheet_, startRow + offset, width_, listRowHeight_);
     ++offset;
 }
 
@@ -89,23 +103,34 @@ void SheetWriter::writeList(const TDataSetInReport& block, const std::function<b
         const dataset::RowView row = q.rowAt(i);
         if (skip && skip(row))
             continue;
-        if (firstRow)
+        if (firstRow) {
             firstRow = false;
-        else
+            listRowHeight_ = sheet_.rowHeight(block.StartRow + offset);
+            listFirstRow_ = block.StartRow + offset;
+        } else
             growBelow(block.StartRow);
         for (const TFieldsValue& f : block.Fields)
             WriteFieldToCell(sheet_, q, row, f.FieldName, block.StartRow + offset, f.Col);
+        sheet_.fitRowHeight(block.StartRow + offset);
+        closingFrom_ = std::max(listFirstRow_, block.StartRow + offset - 1);
     }
+    if (firstRow) // nothing listed yet: the template's row stays, empty
+        closingFrom_ = block.StartRow + offset;
 }
 
 void SheetWriter::writeSideBySide(const TDataSetInReport& block, int maxRecords)
 {
     const dataset::Dataset& q = query(block.QueryName);
+    std::set<int> rows;
     for (int k = 0; k < q.recordCount() && k < maxRecords; ++k) {
         const dataset::RowView row = q.rowAt(k);
-        for (const TFieldsValue& f : block.Fields)
+        for (const TFieldsValue& f : block.Fields) {
             WriteFieldToCell(sheet_, q, row, f.FieldName, f.Row, f.Col + k);
+            rows.insert(f.Row);
+        }
     }
+    for (int r : rows)
+        sheet_.fitRowHeight(r);
 }
 
 } // namespace reports

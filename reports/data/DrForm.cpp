@@ -240,6 +240,7 @@ void Tdr_form::addOneLetterFields(Dataset& q)
 
 void Tdr_form::addKindListFields(Dataset& q, bool structures)
 {
+    q.addCalculatedField(QStringLiteral("NUMBER_ORDER"), FieldType::Integer, positionOf);
     q.addCalculatedField(QStringLiteral("ANALOG_CODE_SUM"), FieldType::String, [](const RowView& r) {
         return text(letterAnalogText(static_cast<int>(r.asInt(QStringLiteral("PURPOSE_CODE"))),
                                      r.asString(QStringLiteral("ELEMENTS_DICTIONARY_CODE")), analogOf(r)),

@@ -130,6 +130,8 @@ QString addressText(const QString& region, const QString& district, const QStrin
 
 QString analogCodeText(const AnalogRef& analog)
 {
+    if (analog.type == 0 && analog.code == 0)
+        return {}; // no analog chosen yet
     QString text = QStringLiteral("ТИП № %1-%2").arg(analog.type).arg(analog.code);
     if (analog.subCode > 0)
         text += QStringLiteral("(%1)").arg(analog.subCode);

@@ -30,7 +30,7 @@ QString addressText(const QString& region, const QString& district, const QStrin
 
 // The analog of a letter as the acts print it: for a structure priced by the
 // unit (purpose 7) its dictionary element code, otherwise "ТИП № t-c" with
-// "(s)" added when the sub-code is positive.
+// "(s)" added when the sub-code is positive; nothing while no analog is chosen.
 struct AnalogRef {
     int type = 0;
     int code = 0;

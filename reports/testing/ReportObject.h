@@ -31,6 +31,23 @@ inline constexpr LetterFigures kReportLetters[] = {
 // Writes the object (and the bureau's name into the version record).
 void writeReportObject(fb::Transaction& tr, double id = kReportObjectId, int objCode = kReportObjectCode);
 
+// An object as a bureau meets it: house А (1961) with its extension а1,
+// a shed Б, a toilet Д and a fence В priced by the metre; owners two people
+// and a company (shares 1/4, 1/4, 1/2); a street name of two lines and a
+// house number with a letter; seven- and eight-digit figures.
+void writeRichReportObject(fb::Transaction& tr, double id, int objCode);
+
+// The least an object has: one letter of a house, no analog, no elements,
+// no owners, no potential analogs.
+void writeBareReportObject(fb::Transaction& tr, double id, int objCode);
+
+// The largest figures an act must show whole: three letters (house, shed,
+// fence) whose sums total kLargestAmount, prices of a unit kLargestUnitPrice,
+// volumes 99 999,99.
+inline constexpr double kLargestAmount = 999999999.99;
+inline constexpr double kLargestUnitPrice = 999999.99;
+void writeLargestFiguresObject(fb::Transaction& tr, double id, int objCode);
+
 // A plain object in district 1, settlement `city`, with one house letter of
 // the given figures: the rows of the summary by settlements.
 void writeSettlementObject(fb::Transaction& tr, double id, int city, double rebuild, double invent,

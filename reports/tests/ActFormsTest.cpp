@@ -1,4 +1,5 @@
-// The two forms of one act never disagree: every act of the rich object is
+// The two forms of one act never disagree: every act of the rich object (see
+// reports/testing/ReportObject.h) is
 // made as a printed report and as a workbook, and every figure and text the
 // printed form shows from a field is compared with the cell the workbook's
 // "Опції" sheet sends that field to, row by row. Made under the C locale, so
@@ -11,7 +12,6 @@
 #include "reports/printed/tests/TemplateFolder.h"
 #include "reports/testing/ActReading.h"
 #include "reports/testing/ReportTest.h"
-#include "reports/testing/SignedObjects.h"
 
 #include "platform/fb/Statement.h"
 
@@ -72,10 +72,13 @@ struct Shown {
 
 class ActFormsTest : public testing::ReportTest {
 protected:
+    static constexpr double kRich = 200, kBare = 250;
+
     void SetUp() override
     {
         QLocale::setDefault(QLocale::c());
-        prepare([](fb::Transaction& tr) { testing::enrichReportObject(tr); });
+        prepare([](fb::Transaction& tr) { testing::writeRichReportObject(tr, kRich, 4200); });
+        subject.listObject = subject.edited = kRich;
         routines.setSpreadsheetActs(&acts);
         routines.setPrintedReports(&printed);
         printed.setEnding([this](int index, const Tdr_form& f) {
@@ -84,7 +87,7 @@ protected:
             return true;
         });
         const QVariant district = fb::selectValue(*transaction, QStringLiteral("select DISTRICT_CODE from OBJ where ID_OBJ = :ID"),
-                                                  {{QStringLiteral("ID"), testing::kRichObjectId}});
+                                                  {{QStringLiteral("ID"), kRich}});
         settlements.districtCode = district.toInt();
     }
 
@@ -274,21 +277,21 @@ INSTANTIATE_TEST_SUITE_P(
                       ActCase{"settlements", ActKind::BySettlements, "Підсумковий звіт", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// An object with no owners and one shed without an analog: every printed act
-// prepares, fits, and shows nothing it does not have (no owner rows, no house
-// rows, no amount in words of nothing).
+// An object with no owners and one letter without an analog: every printed
+// act prepares, fits, and shows nothing it does not have (no owner rows, no
+// empty brackets).
 class BareObject : public ActFormsTest {
 protected:
     void SetUp() override
     {
         ActFormsTest::SetUp();
         fb::ScopedTransaction tr(attachment);
-        testing::writeBareObject(tr);
+        testing::writeBareReportObject(tr, kBare, 4250);
         tr.commit();
         transaction->commit();
         transaction->start();
-        subject.listObject = subject.edited = testing::kBareObjectId;
-        subject.letter = QStringLiteral("Б");
+        subject.listObject = subject.edited = kBare;
+        subject.letter = QStringLiteral("А");
     }
 };
 
@@ -303,7 +306,7 @@ TEST_F(BareObject, EveryPrintedActShowsOnlyWhatTheObjectHas)
         const QString all = prepared.allTexts().join(QLatin1Char('\n'));
         EXPECT_FALSE(all.contains(QStringLiteral("()"))) << static_cast<int>(act) << all.toStdString();
         EXPECT_FALSE(all.contains(QStringLiteral("фіз."))) << static_cast<int>(act);
-        EXPECT_FALSE(all.contains(QStringLiteral("Житловий будинок"))) << static_cast<int>(act);
+        EXPECT_FALSE(all.contains(QStringLiteral("ТИП №"))) << static_cast<int>(act);
         keepForReading(act);
     }
 }

@@ -4,6 +4,7 @@
 #include "reports/acts/ExcelActs.h"
 #include "reports/data/report_fields.h"
 #include "reports/testing/ActReading.h"
+#include "reports/testing/LibreOffice.h"
 #include "reports/testing/ReportTest.h"
 
 #include "platform/fb/Statement.h"
@@ -11,9 +12,11 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
-#include <QProcess>
-#include <QStandardPaths>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
+
+#include <map>
 
 namespace reports {
 namespace {
@@ -123,6 +126,30 @@ TEST_F(ActsTest, HouseActListsOnlyTheHouseAndItsExtensions)
     EXPECT_EQ(QFileInfo(acts.lastOutput()).fileName(), QStringLiteral("код_4711_Оцінювальний_акт_будинка_та_прибудов.xlsx"));
 }
 
+TEST_F(ActsTest, HouseActTotalsTheRowsItListsInFiguresAndWords)
+{
+    // With or without a current letter, the total is that of the house and its extension, not of the object.
+    const double house = testing::kReportLetters[0].rebuildPrice + testing::kReportLetters[1].rebuildPrice;
+    const double houseInvent = testing::kReportLetters[0].inventPrice + testing::kReportLetters[1].inventPrice;
+    const QString sheet = QStringLiteral("Оцінювальний акт");
+    for (const QString& letter : {QString(), QStringLiteral("А"), QStringLiteral("а1")}) {
+        subject.letter = letter;
+        const xlsx::Workbook book = make(ActKind::HouseAct);
+        const auto total = placeOf(book, query::OBJ, QStringLiteral("REBUILD_PRICE_MAIN"));
+        const auto invent = placeOf(book, query::OBJ, QStringLiteral("INVENT_PRICE_MAIN"));
+        const auto words = placeOf(book, query::OBJ, QStringLiteral("REBUILD_PRICE_MAIN_STR"));
+        const auto inventWords = placeOf(book, query::OBJ, QStringLiteral("INVENT_PRICE_MAIN_STR"));
+        ASSERT_TRUE(total && invent && words && inventWords);
+        const xlsx::Worksheet* s = book.sheet(sheet);
+        // The template's total lies under a one-row list; two rows were listed.
+        EXPECT_DOUBLE_EQ(s->cell(total->row + 1, total->col).number, house) << letter.toStdString();
+        EXPECT_DOUBLE_EQ(s->cell(invent->row + 1, invent->col).number, houseInvent) << letter.toStdString();
+        EXPECT_EQ(s->cell(words->row + 1, words->col).text, MoneyToWords(roundToHryvnias(house)));
+        EXPECT_EQ(s->cell(inventWords->row + 1, inventWords->col).text, MoneyToWords(roundToHryvnias(houseInvent)));
+        EXPECT_EQ(s->cell(total->row + 1, 1).text, QStringLiteral("Разом по будинку з прибудовами:"));
+    }
+}
+
 TEST_F(ActsTest, SecondListOfTheBuildingsActMovesDownWithTheFirst)
 {
     const xlsx::Workbook book = make(ActKind::BuildingsAct);
@@ -192,10 +219,10 @@ TEST_F(ActsTest, TitlePageListsTheOwners)
               QStringList({"фіз. Петренко Іван Михайлович", "фіз. Петренко Марія Іванівна", "юр. "}));
     EXPECT_EQ(at(book, sheet, query::TitulOwners, QStringLiteral("FULL_OWNER_DESC")).text, QStringLiteral("14.03.1960;1234567890"));
     EXPECT_EQ(at(book, sheet, query::TitulOwners, QStringLiteral("OWNER_PERSENT_STR"), 1).text, QStringLiteral("1/2"));
-    // The owner's name spans B:E on every row.
+    // The owner's name spans A:E on every row.
     const auto p = placeOf(book, query::TitulOwners, QStringLiteral("FULL_OWNER_NAME"));
     const auto merges = book.sheet(sheet)->mergedRanges();
-    EXPECT_NE(std::find(merges.begin(), merges.end(), xlsx::MergedRange{p->row + 2, 2, p->row + 2, 5}), merges.end());
+    EXPECT_NE(std::find(merges.begin(), merges.end(), xlsx::MergedRange{p->row + 2, 1, p->row + 2, 5}), merges.end());
 }
 
 TEST_F(ActsTest, CharacteristicHasARowPerLetter)
@@ -227,12 +254,39 @@ TEST_F(ActsTest, SettlementSummaryGrowsAndItsTotalsFollow)
     EXPECT_EQ(at(book, sheet, query::FullSumma, QStringLiteral("FULL_CITY_NAME")).text, QStringLiteral("с. Велика Димерка"));
 }
 
-TEST_F(ActsTest, AnEmptyListLeavesTheTemplatesRowAsDesigned)
+TEST_F(ActsTest, AnEmptyListLeavesItsRowBlank)
 {
+    {
+        fb::ScopedTransaction tr(attachment);
+        testing::writeBareReportObject(tr, 250, 4250);
+        tr.commit();
+    }
     fb::execute(*transaction, QStringLiteral("delete from OBJ_OWNER where ID_OBJ = 100"));
-    const xlsx::Workbook book = make(ActKind::FrontPage);
-    EXPECT_EQ(at(book, QStringLiteral("Тітул"), query::TitulOwners, QStringLiteral("FULL_OWNER_NAME")).text,
-              QStringLiteral("фіз. Прізвище Ім'я По батькові"));
+    const struct {
+        const char* name;
+        ActKind act;
+        double object;
+        const char* letter;
+        QString query;
+        QStringList fields;
+    } cases[] = {
+        {"an object without owners", ActKind::FrontPage, 100, "А", query::TitulOwners,
+         {"FULL_OWNER_NAME", "FULL_OWNER_DESC", "OWNER_PERSENT_STR"}},
+        {"the house act for a shed", ActKind::HouseAct, 100, "Б", query::OBJECTS,
+         {"NUMBER_ORDER", "OBJ_SUB_CODE", "NAME_OBJECT", "REBUILD_PRICE", "INVENT_PRICE"}},
+        {"an object without outbuildings", ActKind::BuildingsAct, 250, "А", query::OBJECTS_2,
+         {"OBJ_SUB_CODE", "NAME_OBJECT", "QUANTITY", "REBUILD_PRICE"}},
+        {"an object without structures", ActKind::BuildingsAct, 250, "А", query::OBJECTS_3,
+         {"OBJ_SUB_CODE", "SINGLE_NOTES", "QUANTITY", "REBUILD_PRICE"}},
+    };
+    for (const auto& c : cases) {
+        subject.listObject = subject.edited = c.object;
+        subject.letter = QString::fromUtf8(c.letter);
+        const xlsx::Workbook book = make(c.act);
+        const QString sheet = actTemplate(c.act).sheet;
+        for (const QString& field : c.fields)
+            EXPECT_TRUE(at(book, sheet, c.query, field).isEmpty()) << c.name << ": " << field.toStdString();
+    }
 }
 
 // ------------------------------------------------------------------ failures
@@ -350,47 +404,85 @@ TEST_F(ActFailureTest, ALetterOfNoKnownKindMakesNoElementsActAndSaysNothing)
 namespace reports {
 namespace {
 
-// Every act opened by a real spreadsheet program: LibreOffice converts each
-// saved workbook to PDF headless, and a workbook it cannot read fails. With
+using testing::convertWithLibreOffice;
+
+// Acts opened by a real spreadsheet program: LibreOffice converts the saved
+// workbooks to PDF headless, and the printed pages are read back. With
 // TX_KEEP_ACTS set, the acts and their PDFs are kept in that folder.
-TEST_F(ActsTest, EveryActOpensInASpreadsheetProgram)
-{
-    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    ASSERT_FALSE(soffice.isEmpty()) << "LibreOffice (soffice) is needed: scripts/install-deps installs it";
+class ActsInLibreOfficeTest : public ActsTest {
+protected:
+    struct Made {
+        ActKind act;
+        QString file;
+    };
+    // Every act of the object (its letters' elements with the house's and the
+    // outbuilding's template), each copied under its own name into `folder`.
+    std::vector<Made> everyAct(double id, const QString& house, const QString& outbuilding, const QString& folder)
+    {
+        subject.listObject = subject.edited = id;
+        std::vector<Made> made;
+        const ActKind kinds[] = {ActKind::FrontPage, ActKind::SummaryAct, ActKind::BuildingsAct, ActKind::HouseAct,
+                                 ActKind::ConstrElements, ActKind::Analogs, ActKind::BySettlements, ActKind::Characteristic};
+        QDir().mkpath(folder);
+        auto keep = [&](ActKind kind) {
+            const QString copy = QDir(folder).filePath(QFileInfo(acts.lastOutput()).fileName());
+            EXPECT_TRUE(QFile::copy(acts.lastOutput(), copy));
+            made.push_back({kind, copy});
+        };
+        for (ActKind kind : kinds) {
+            subject.letter = house;
+            routines.setSettings({});
+            EXPECT_TRUE(routines.run(kind, true, {1, true, -1, {}, {}}));
+            keep(kind);
+        }
+        if (!outbuilding.isEmpty()) {
+            subject.letter = outbuilding;
+            EXPECT_TRUE(routines.ReportConstrElements(true));
+            keep(ActKind::ConstrElements);
+        }
+        EXPECT_TRUE(messages.shown().isEmpty()) << (messages.last() ? messages.last()->text.toStdString() : "");
+        return made;
+    }
+    // The PDFs of the acts, kept when TX_KEEP_ACTS names a folder.
+    QStringList printed(const std::vector<Made>& made, const QString& folder)
+    {
+        QStringList files;
+        for (const Made& m : made)
+            files << m.file;
+        return printed(files, folder);
+    }
+    QStringList printed(const QStringList& files, const QString& folder)
+    {
+        const QStringList pdfs = convertWithLibreOffice(files, QStringLiteral("pdf"), folder);
+        if (const QString keepIn = qEnvironmentVariable("TX_KEEP_ACTS"); !keepIn.isEmpty()) {
+            QDir().mkpath(keepIn);
+            for (const QString& f : files + pdfs)
+                QFile::copy(f, QDir(keepIn).filePath(QFileInfo(f).fileName()));
+        }
+        return pdfs;
+    }
+    void writeObject(const std::function<void(fb::Transaction&)>& write)
     {
         fb::ScopedTransaction tr(attachment);
-        testing::writeSettlementObject(tr, 700, 1, 15000, 12000);
+        write(tr);
         tr.commit();
     }
-    QStringList files;
-    const ActKind kinds[] = {ActKind::FrontPage, ActKind::SummaryAct, ActKind::BuildingsAct, ActKind::HouseAct,
-                             ActKind::ConstrElements, ActKind::Analogs, ActKind::BySettlements, ActKind::Characteristic};
-    for (ActKind kind : kinds) {
-        routines.setSettings({});
-        ASSERT_TRUE(routines.run(kind, true, {1, true, -1, {}, {}}));
-        files << acts.lastOutput();
-    }
-    subject.letter = QStringLiteral("Б"); // an outbuilding's elements use the other template
-    ASSERT_TRUE(routines.ReportConstrElements(true));
-    files << acts.lastOutput();
+    QTemporaryDir work;
+};
 
-    QTemporaryDir pdfs;
-    QProcess p;
-    p.setProgram(soffice);
-    p.setArguments(QStringList{QStringLiteral("-env:UserInstallation=file://") + pdfs.filePath(QStringLiteral("profile")),
-                               QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
-                               QStringLiteral("--outdir"), pdfs.path()} + files);
-    p.start();
-    ASSERT_TRUE(p.waitForFinished(240000)) << "LibreOffice did not finish";
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+TEST_F(ActsInLibreOfficeTest, EveryActOpensAndReadsAsWritten)
+{
+    writeObject([](fb::Transaction& tr) { testing::writeSettlementObject(tr, 700, 1, 15000, 12000); });
+    const std::vector<Made> made = everyAct(testing::kReportObjectId, QStringLiteral("А"), QStringLiteral("Б"), work.path());
+    const QStringList pdfs = printed(made, work.filePath(QStringLiteral("pdf")));
+    ASSERT_EQ(pdfs.size(), static_cast<qsizetype>(made.size()));
+    for (const QString& pdf : pdfs)
+        EXPECT_GT(QFileInfo(pdf).size(), 1000) << pdf.toStdString();
     // The values LibreOffice reads from the summary act (a reader may mend a damaged file silently).
-    QProcess csv;
-    csv.start(soffice, QStringList{QStringLiteral("-env:UserInstallation=file://") + pdfs.filePath(QStringLiteral("profile")),
-                                   QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                                   QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"), QStringLiteral("--outdir"),
-                                   pdfs.path(), files[1]});
-    ASSERT_TRUE(csv.waitForFinished(120000));
-    QFile text(QDir(pdfs.path()).filePath(QFileInfo(files[1]).completeBaseName() + QStringLiteral(".csv")));
+    const QStringList csv = convertWithLibreOffice({made[1].file}, QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"),
+                                                   work.filePath(QStringLiteral("csv")));
+    ASSERT_EQ(csv.size(), 1);
+    QFile text(csv.first());
     ASSERT_TRUE(text.open(QIODevice::ReadOnly));
     const QString read = QString::fromUtf8(text.readAll());
     double total = 0;
@@ -399,17 +491,128 @@ TEST_F(ActsTest, EveryActOpensInASpreadsheetProgram)
     EXPECT_TRUE(read.contains(QStringLiteral("Броварське бюро технічної інвентаризації")));
     EXPECT_TRUE(read.contains(MoneyToWords(roundToHryvnias(total)))) << read.toStdString();
     EXPECT_TRUE(read.contains(QStringLiteral("Житловий будинок")));
+}
 
-    const QString keep = qEnvironmentVariable("TX_KEEP_ACTS");
-    for (const QString& file : files) {
-        const QFileInfo pdf(QDir(pdfs.path()).filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".pdf")));
-        EXPECT_TRUE(pdf.exists()) << file.toStdString();
-        EXPECT_GT(pdf.size(), 1000) << file.toStdString();
-        if (!keep.isEmpty()) {
-            QDir().mkpath(keep);
-            QFile::copy(file, QDir(keep).filePath(QFileInfo(file).fileName()));
-            QFile::copy(pdf.absoluteFilePath(), QDir(keep).filePath(pdf.fileName()));
+// The figures of a page as digits ("999 999 999,99" and "999,999,999.99" both give "99999999999").
+QSet<QString> moneyFigures(const QString& page)
+{
+    static const QRegularExpression figure(QStringLiteral(R"((?<![\d.,])\d{1,3}(?:[ \x{00a0}\x{202f},.]\d{3})*[,.]\d{2}(?!\d))"));
+    QSet<QString> found;
+    for (auto it = figure.globalMatch(page); it.hasNext();)
+        found.insert(it.next().captured(0).remove(QRegularExpression(QStringLiteral(R"(\D)"))));
+    return found;
+}
+
+TEST_F(ActsInLibreOfficeTest, TheLargestFiguresShowWholeInEveryAct)
+{
+    writeObject([](fb::Transaction& tr) { testing::writeLargestFiguresObject(tr, 300, 4300); });
+    const std::vector<Made> made = everyAct(300, QStringLiteral("А"), QStringLiteral("Б"), work.path());
+    const QStringList pdfs = printed(made, work.filePath(QStringLiteral("pdf")));
+    ASSERT_EQ(pdfs.size(), static_cast<qsizetype>(made.size()));
+    // The largest figure each act shows: a total of the object, or one letter's third of it.
+    const QString whole = QStringLiteral("99999999999"), third = QStringLiteral("33333333333");
+    const std::map<ActKind, QString> largest = {
+        {ActKind::FrontPage, whole}, {ActKind::SummaryAct, whole}, {ActKind::BuildingsAct, whole},
+        {ActKind::HouseAct, third}, {ActKind::ConstrElements, third}, {ActKind::BySettlements, whole},
+        {ActKind::Characteristic, whole}};
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        const QString all = testing::pdfPages(pdfs[static_cast<qsizetype>(i)]).join(QLatin1Char(' '));
+        const std::string name = QFileInfo(made[i].file).fileName().toStdString();
+        EXPECT_FALSE(all.contains(QStringLiteral("###"))) << name << ": " << all.toStdString();
+        if (const auto it = largest.find(made[i].act); it != largest.end()) {
+            EXPECT_TRUE(moneyFigures(all).contains(it->second)) << name << ": " << all.toStdString();
         }
+    }
+}
+
+// Two words whose boxes cross (each taken a little smaller than printed,
+// since the lines of one paragraph touch): a text runs over another.
+bool overlap(const testing::PdfWord& a, const testing::PdfWord& b)
+{
+    auto inner = [](const testing::PdfWord& w) {
+        const double dy = (w.bottom - w.top) * 0.3;
+        return std::tuple{w.left + 0.5, w.top + dy, w.right - 0.5, w.bottom - dy};
+    };
+    const auto [al, at, ar, ab] = inner(a);
+    const auto [bl, bt, br, bb] = inner(b);
+    return a.page == b.page && al < br && bl < ar && at < bb && bt < ab;
+}
+
+TEST_F(ActsInLibreOfficeTest, NoTextRunsOverAnotherInTheActsOfARichAndABareObject)
+{
+    writeObject([](fb::Transaction& tr) {
+        testing::writeRichReportObject(tr, 200, 4200);
+        testing::writeBareReportObject(tr, 250, 4250);
+    });
+    const struct {
+        double id;
+        const char* outbuilding;
+    } objects[] = {{200, "Б"}, {250, ""}};
+    for (const auto& o : objects) {
+        const QString folder = work.filePath(QString::number(o.id));
+        const std::vector<Made> made = everyAct(o.id, QStringLiteral("А"), QString::fromUtf8(o.outbuilding), folder);
+        const QStringList pdfs = printed(made, folder + QStringLiteral("/pdf"));
+        ASSERT_EQ(pdfs.size(), static_cast<qsizetype>(made.size()));
+        for (const QString& pdf : pdfs) {
+            const std::vector<testing::PdfWord> words = testing::pdfWords(pdf);
+            ASSERT_FALSE(words.empty()) << pdf.toStdString();
+            for (std::size_t i = 0; i < words.size(); ++i)
+                for (std::size_t j = i + 1; j < words.size(); ++j)
+                    EXPECT_FALSE(overlap(words[i], words[j]))
+                        << QFileInfo(pdf).fileName().toStdString() << ": \"" << words[i].text.toStdString() << "\" and \""
+                        << words[j].text.toStdString() << "\" on page " << words[i].page;
+            // No sample value of a template stands in for what the object lacks.
+            const QString all = testing::pdfPages(pdf).join(QLatin1Char(' '));
+            for (const char* sample : {"Прізвище Ім'я", "П.І.Б. виконавця", "Сума прописом", "населений пункт, вулиця"})
+                EXPECT_FALSE(all.contains(QString::fromUtf8(sample))) << QFileInfo(pdf).fileName().toStdString();
+            if (o.id == 250) {
+                for (const char* sample : {"Огорожа", "Сарай", "юр.", "фіз."})
+                    EXPECT_FALSE(all.contains(QString::fromUtf8(sample))) << QFileInfo(pdf).fileName().toStdString();
+            }
+            // The place of the stamp stays with the signatures.
+            if (all.contains(QStringLiteral("М.П."))) {
+                const auto page = std::find_if(words.begin(), words.end(), [](const auto& w) { return w.text == QStringLiteral("М.П."); })->page;
+                const QString sameAs = testing::pdfPages(pdf).at(page - 1);
+                EXPECT_TRUE(sameAs.contains(QStringLiteral("Виконавець (оцінювач):")) && sameAs.contains(QStringLiteral("Перевірив:")))
+                    << QFileInfo(pdf).fileName().toStdString();
+            }
+        }
+    }
+}
+
+TEST_F(ActsInLibreOfficeTest, TheClosingRowsPrintWithTheLastRowsOfTheList)
+{
+    // Lists of 7 to 17 objects: somewhere among them the rows reach the foot of
+    // the first page, where the totals and the signature would fall alone, in
+    // the layout here and in LibreOffice's.
+    QStringList files;
+    std::vector<QString> lastCodes;
+    const auto code = placeOf(xlsx::Workbook::open(QDir(sourceTemplates()).filePath(actTemplate(ActKind::BySettlements).file)),
+                              query::SumObjects, QStringLiteral("INVENT_CODE"));
+    ASSERT_TRUE(code);
+    for (int n = 1; n <= 16; ++n) {
+        writeObject([&](fb::Transaction& tr) { testing::writeSettlementObject(tr, 800 + n, 2, 1000.0 * n, 800.0 * n); });
+        if (n < 6)
+            continue;
+        const xlsx::Workbook book = make(ActKind::BySettlements, {}, {1, true, -1, {}, {}});
+        const int rows = n + 1; // and the prepared object
+        lastCodes.push_back(book.sheet(actTemplate(ActKind::BySettlements).sheet)->cell(code->row + rows - 1, code->col).text);
+        files << work.filePath(QStringLiteral("settlements_%1.xlsx").arg(rows));
+        ASSERT_TRUE(QFile::copy(acts.lastOutput(), files.last()));
+    }
+    const QStringList pdfs = printed(files, work.filePath(QStringLiteral("pdf")));
+    ASSERT_EQ(pdfs.size(), files.size());
+    for (qsizetype i = 0; i < pdfs.size(); ++i) {
+        const std::vector<testing::PdfWord> words = testing::pdfWords(pdfs[i]);
+        auto pageOf = [&](const QString& text) {
+            const auto w = std::find_if(words.begin(), words.end(), [&](const auto& x) { return x.text == text; });
+            return w == words.end() ? 0 : w->page;
+        };
+        const int signature = pageOf(QStringLiteral("склав:"));
+        ASSERT_GT(signature, 0) << pdfs[i].toStdString();
+        EXPECT_EQ(pageOf(QStringLiteral("Разом:")), signature) << pdfs[i].toStdString();
+        EXPECT_EQ(pageOf(lastCodes[static_cast<std::size_t>(i)]), signature)
+            << pdfs[i].toStdString() << ": " << lastCodes[static_cast<std::size_t>(i)].toStdString();
     }
 }
 

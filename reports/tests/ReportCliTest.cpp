@@ -2,6 +2,8 @@
 // database holding the prepared object.
 #include "reports/acts/ExcelActs.h"
 #include "reports/cli/report_arguments.h"
+#include "reports/data/DrForm.h"
+#include "reports/testing/ActReading.h"
 #include "reports/testing/ReportObject.h"
 
 #include "db/testing/TestDatabase.h"
@@ -91,11 +93,16 @@ protected:
         QString error;
         QString output;
     };
-    Run run(const QStringList& arguments, const QString& programFolder = qEnvironmentVariable("TX_STAGE_DIR"))
+    Run run(const QStringList& arguments, const QString& programFolder = qEnvironmentVariable("TX_STAGE_DIR"),
+            const QString& locale = {})
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("TX_SETTINGS_DIR"), settings.path());
+        if (!locale.isEmpty()) {
+            for (const char* name : {"LC_ALL", "LC_TIME", "LANG", "LANGUAGE"})
+                env.insert(QString::fromLatin1(name), locale);
+        }
         p.setProcessEnvironment(env);
         p.start(QDir(programFolder).filePath(QStringLiteral("report")),
                 QStringList{arguments.first(), QStringLiteral("--database"), database.path()} + arguments.mid(1));
@@ -120,6 +127,23 @@ TEST_F(ReportCommandTest, MakesTheActAtTheGivenPlace)
     EXPECT_TRUE(book.sheet(QStringLiteral("Опції"))->isHidden());
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList({QStringLiteral("будинок.xlsx")}));
     EXPECT_EQ(r.output, output("будинок.xlsx"));
+}
+
+TEST_F(ReportCommandTest, ActsWriteDatesAsDayMonthAndFourDigitYearWhateverTheLocale)
+{
+    for (const QString& locale : {QStringLiteral("C"), QStringLiteral("uk_UA.UTF-8"), QStringLiteral("en_US.UTF-8")}) {
+        const QString file = out.filePath(QStringLiteral("титул_%1.xlsx").arg(locale));
+        const Run r = run({QStringLiteral("title"), QStringLiteral("--object"), QStringLiteral("100"), QStringLiteral("--output"), file},
+                          qEnvironmentVariable("TX_STAGE_DIR"), locale);
+        ASSERT_EQ(r.exitCode, 0) << locale.toStdString() << ": " << r.error.toStdString();
+        xlsx::Workbook book = xlsx::Workbook::open(file);
+        const xlsx::Worksheet* sheet = book.sheet(actTemplate(ActKind::FrontPage).sheet);
+        const auto invent = testing::placeOf(book, query::OBJ, QStringLiteral("INVENT_DATE"));
+        const auto calculation = testing::placeOf(book, query::OBJ, QStringLiteral("CALCULATION_DATE"));
+        ASSERT_TRUE(invent && calculation);
+        EXPECT_EQ(sheet->cell(invent->row, invent->col).text, QStringLiteral("18.05.2011")) << locale.toStdString();
+        EXPECT_EQ(sheet->cell(calculation->row, calculation->col).text, QStringLiteral("20.05.2011")) << locale.toStdString();
+    }
 }
 
 TEST_F(ReportCommandTest, WithoutOutputTheActGoesToReportsUnderItsOwnName)

@@ -123,6 +123,7 @@ TEST(ReportFields, AnalogCodes)
     EXPECT_EQ(letterAnalogText(1, QStringLiteral("13.01.002"), {2, 15, 3}), QStringLiteral("ТИП № 2-15(3)"));
     EXPECT_EQ(singleLetterAnalogText(7, 2130100200, {0, 0, 0}), QStringLiteral("2130100200.0.0.0"));
     EXPECT_EQ(singleLetterAnalogText(3, 2130100200, {3, 1, 0}), QStringLiteral("ТИП № 3-1"));
+    EXPECT_EQ(letterAnalogText(1, {}, {0, 0, 0}), QString()); // no analog chosen: nothing, not "ТИП № 0-0"
 }
 
 TEST(ReportFields, CoefficientLineUsesTheGivenSeparatorAndTheWorkMethod)

@@ -268,6 +268,41 @@ TEST_F(WorkbookTest, ASavedWorkbookReadsBackWithItsValuesAndKeepsWhatTheLayerDoe
     EXPECT_TRUE(saved.find(QStringLiteral("xl/workbook.xml"))->contains("activeTab=\"0\""));
 }
 
+TEST_F(WorkbookTest, CellsTheLayerDoesNotInterpretAreWrittenBackAsTheyWere)
+{
+    // The options sheet replaced by one with rich text, cell metadata, an
+    // extension list, a shared formula and a date cell.
+    Package p = Package::read(templatePath);
+    p.put(QStringLiteral("xl/worksheets/sheet2.xml"),
+          "<?xml version=\"1.0\"?><worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+          "<row r=\"1\" spans=\"1:3\" x14ac:dyDescent=\"0.25\" xmlns:x14ac=\"http://schemas.microsoft.com/office/spreadsheetml/2009/9/ac\">"
+          "<c r=\"A1\" t=\"inlineStr\"><is><r><rPr><b/></rPr><t>Жирний</t></r><r><t xml:space=\"preserve\"> текст</t></r></is></c>"
+          "<c r=\"B1\" cm=\"1\"><v>7</v><extLst><ext uri=\"{X}\"/></extLst></c>"
+          "<c r=\"C1\" t=\"d\"><v>2026-12-10</v></c></row>"
+          "<row r=\"3\"><c r=\"A3\"><f t=\"shared\" ref=\"A3:A5\" si=\"0\">B3*2</f><v>0</v></c></row>"
+          "<row r=\"4\"><c r=\"A4\"><f t=\"shared\" si=\"0\"/><v>0</v></c></row>"
+          "<row r=\"5\"><c r=\"A5\"><f t=\"shared\" si=\"0\"/><v>0</v></c></row>"
+          "</sheetData></worksheet>");
+    const QString path = dir.filePath(QStringLiteral("kept.xltx"));
+    p.write(path);
+    Workbook book = Workbook::open(path);
+    Worksheet* o = book.sheet(QStringLiteral("Опції"));
+    EXPECT_EQ(o->cell(1, 1).text, QStringLiteral("Жирний текст"));
+    EXPECT_DOUBLE_EQ(o->cell(1, 2).number, 7);
+    o->insertRow(2);
+    EXPECT_EQ(o->formula(4, 1), QStringLiteral("B4*2"));
+    const QString out = dir.filePath(QStringLiteral("kept.xlsx"));
+    book.saveAs(out);
+    const QByteArray xml = *Package::read(out).find(QStringLiteral("xl/worksheets/sheet2.xml"));
+    for (const char* kept : {"<r><rPr><b/></rPr><t>Жирний</t></r><r><t xml:space=\"preserve\"> текст</t></r>",
+                             "<c r=\"B1\" cm=\"1\"><v>7</v><extLst><ext uri=\"{X}\"/></extLst></c>",
+                             "<c r=\"C1\" t=\"d\"><v>2026-12-10</v></c>", "x14ac:dyDescent=\"0.25\"",
+                             "<c r=\"A4\"><f t=\"shared\" ref=\"A4:A6\" si=\"0\">B4*2</f>",
+                             "<c r=\"A5\"><f t=\"shared\" si=\"0\"/><v>0</v></c>"})
+        EXPECT_TRUE(xml.contains(kept)) << kept << "\n" << xml.toStdString();
+    EXPECT_EQ(Workbook::open(out).sheet(QStringLiteral("Опції"))->cell(1, 1).text, QStringLiteral("Жирний текст"));
+}
+
 TEST_F(WorkbookTest, AFailedSaveLeavesNothingBehind)
 {
     const QString missing = dir.filePath(QStringLiteral("no-such-folder/out.xlsx"));

@@ -224,7 +224,7 @@ def summary_act():
 
 def buildings_act():
     out_cols = [
-        (8, "№", "[LINE]", "center"),
+        (8, "№", "[NUMBER_ORDER]", "center"),
         (14, "Літера", "[OBJ_SUB_CODE]", "center"),
         (37, "Найменування", "[NAME_OBJECT]"),
         (18, "Об'єм, м3", "[QUANTITY]", "right", "0.00"),
@@ -235,7 +235,7 @@ def buildings_act():
         (25, "Інвента\u00adризаційна вартість, грн", "[INVENT_PRICE]", "right", MONEY),
     ]
     str_cols = [
-        (8, "№", "[LINE]", "center"),
+        (8, "№", "[NUMBER_ORDER]", "center"),
         (14, "Літера", "[OBJ_SUB_CODE]", "center"),
         (37, "Найменування", "[NAME_OBJECT][IIF(SINGLE_NOTES <> '', ' — ' + SINGLE_NOTES, '')]"),
         (18, "Кількість", "[QUANTITY:0.00;; ] [MEASUREMENT_UNIT_NAME]", "right"),
