@@ -24,11 +24,14 @@
 //   recalculated by the data module and compared with what is stored.
 // It exits non-zero on any violation.
 //
+// It also prints the longest wait for a killed holder's lock: from the kill
+// to the next successful take of that object by another workstation.
+//
 // The server's administrator credentials come from TX_TEST_FB_USER and
 // TX_TEST_FB_PASSWORD (scripts/fb-server env), else ISC_USER and
-// ISC_PASSWORD. Workers run with a session timeout of 8 seconds (instead of
-// the workstations' two minutes) so that a killed worker's lock frees within
-// the run.
+// ISC_PASSWORD. Workers run with a session timeout of 8 seconds (--timeout;
+// the workstations' own is 120): a killed worker's lock passes as soon as
+// its session's rows are found free, the timeout is only the fallback.
 
 #include "db/connection/DataZnt.h"
 #include "platform/dataset/UnitOfWork.h"
@@ -50,6 +53,7 @@
 #include <QThread>
 #include <QUuid>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <map>
@@ -201,7 +205,7 @@ int runWorker(const Options& o)
         }
         obj.LastActiveViewObject = id;
         if (!obj.OpenObjectForEdit()) {
-            if (messages.stops > stopsBefore && messages.last == objectbase::kLockedByOther) ++counts.refusals;
+            if (messages.stops > stopsBefore && messages.last.startsWith(objectbase::kLockedByOther)) ++counts.refusals;
             writeStats(o.statsFile, session, counts);
             QThread::msleep(20 + random() % 80);
             continue;
@@ -470,6 +474,52 @@ QStringList lockViolations(fb::Attachment& admin, const Totals& totals)
     return problems;
 }
 
+// How long a killed worker's locks stayed out of reach: from each kill to
+// the next take, by another workstation, of each object the killed worker
+// held at that moment (the server's clock on both ends). Takes after the
+// workers were stopped do not count; an object nobody took before then is
+// counted apart.
+struct KilledLockWaits {
+    int measured = 0, notTakenAgain = 0;
+    qint64 longestMs = -1;
+};
+
+KilledLockWaits killedLockWaits(fb::Attachment& admin, const Totals& totals, qint64 workersStoppedMs)
+{
+    struct Change {
+        double object;
+        int newFlag;
+        qint64 newSession, at;
+    };
+    std::vector<Change> log;
+    {
+        fb::ScopedTransaction tr(admin);
+        for (const QVariantList& r : fb::selectRows(tr, QStringLiteral("select ID_OBJ, NEW_FLAG, NEW_SESSION, datediff("
+                                                                       "millisecond from timestamp '1970-01-01 00:00' to "
+                                                                       "AT_TIME) from BENCH_LOCK_LOG order by LOG_NO")))
+            log.push_back({r[0].toDouble(), r[1].toInt(), r[2].toLongLong(), r[3].toLongLong()});
+    }
+    KilledLockWaits waits;
+    for (const auto& [session, killedAt] : totals.killedAt) {
+        std::map<double, qint64> holder; // object → session holding it at the kill
+        for (const Change& c : log)
+            if (c.at <= killedAt) holder[c.object] = c.newFlag == 1 ? c.newSession : 0;
+        for (const auto& [object, held] : holder) {
+            if (held != session) continue;
+            const auto next = std::find_if(log.begin(), log.end(), [&, object = object](const Change& c) {
+                return c.object == object && c.at >= killedAt && c.newFlag == 1 && c.newSession != session;
+            });
+            if (next == log.end() || next->at > workersStoppedMs) {
+                ++waits.notTakenAgain;
+                continue;
+            }
+            ++waits.measured;
+            waits.longestMs = std::max(waits.longestMs, next->at - killedAt);
+        }
+    }
+    return waits;
+}
+
 QStringList lostUpdates(fb::Attachment& admin, int& checked)
 {
     QStringList problems;
@@ -574,6 +624,7 @@ int runDriver(const Options& o)
     }
 
     // A clean end for the rest.
+    const qint64 workersStopped = serverNowMs(admin);
     for (std::size_t i = 0; i < stations.size(); ++i) {
         QFile stop(statsPath(statsDir, static_cast<int>(i), stations[i].generation) + QStringLiteral(".stop"));
         stop.open(QIODevice::WriteOnly);
@@ -586,9 +637,8 @@ int runDriver(const Options& o)
         collect(statsPath(statsDir, static_cast<int>(i), stations[i].generation), totals);
     }
 
-    // The last killed worker's lock frees once its session is gone.
-    QThread::msleep(static_cast<unsigned long>(o.timeout + 1) * 1000);
     const QStringList lockProblems = lockViolations(admin, totals);
+    const KilledLockWaits waits = killedLockWaits(admin, totals, workersStopped);
     int savesChecked = 0;
     const QStringList lost = lostUpdates(admin, savesChecked);
     QStringList figures;
@@ -606,6 +656,11 @@ int runDriver(const Options& o)
         std::printf("kills %d, workers started %d, lock changes logged %d, locks passed from one session to another %d\n",
                     totals.kills, totals.starts, transitions, takeovers);
         std::printf("letters whose last save was checked %d, letters recalculated %d\n", savesChecked, letters);
+        // Kill to the next successful take by another workstation.
+        std::printf("longest wait for a killed holder's lock: %.1f s (locks of killed holders taken again %d, "
+                    "not taken again before the end %d)\n",
+                    waits.longestMs < 0 ? 0.0 : static_cast<double>(waits.longestMs) / 1000.0, waits.measured,
+                    waits.notTakenAgain);
         std::printf("violations %lld (two holders %lld, lost updates %lld, figures that do not fit %lld, other %lld)\n",
                     static_cast<long long>(problems.size()), static_cast<long long>(lockProblems.size()),
                     static_cast<long long>(lost.size()), static_cast<long long>(figures.size()),

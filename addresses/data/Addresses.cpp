@@ -187,8 +187,8 @@ bool Tdata_module_address_obj_form::OpenAddresses()
         Users_Names_DSet.setOrder(dataset::orderBy(QStringLiteral("CODE;NAME")));
         opened();
         return true;
-    } catch (const std::exception&) {
-        widgets::messages().stop(db::kZntCaption, kOpenError);
+    } catch (const std::exception& e) {
+        znt_.reportReadFailure(e, kOpenError);
         return false;
     }
 }

@@ -232,8 +232,8 @@ bool TData_Owners::OpenOwners(int kind)
             ds.open();
         ds.setOrderName(kCodeOrder);
         return true;
-    } catch (const std::exception&) {
-        widgets::messages().stop(db::kZntCaption, kOpenError);
+    } catch (const std::exception& e) {
+        znt_.reportReadFailure(e, kOpenError);
         return false;
     }
 }

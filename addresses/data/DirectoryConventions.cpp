@@ -4,11 +4,26 @@
 #include "db/errors/ErrorTranslator.h"
 #include "db/connection/DataZnt.h"
 #include "platform/dataset/Dataset.h"
+#include "platform/dataset/DatasetError.h"
 #include "platform/dataset/UnitOfWork.h"
 #include "platform/fb/Error.h"
 #include "platform/widgets/MessageService.h"
 
 namespace addresses {
+namespace {
+
+// The building names show the engine's text of a refused value as it is;
+// what the database itself reports by kind (a row changed elsewhere, a lost
+// connection) reads in Ukrainian everywhere.
+QString refusalText(const std::exception& error, bool translate)
+{
+    if (translate)
+        return db::translatePostError(error);
+    const QString byKind = db::databaseKindText(error);
+    return byKind.isEmpty() ? dataset::errorText(error) : byKind;
+}
+
+} // namespace
 
 int nextDirectoryCode(const dataset::Dataset& directory, const QString& codeField)
 {
@@ -39,12 +54,12 @@ void sendDirectoryChanges(dataset::Dataset& directory, db::Tdata_znt_form& znt, 
         // The database refused the change (another workstation took the code
         // or changed the row, say): tell the user and show what the database
         // holds. The unit has already undone its writes.
-        widgets::messages().stop(kDirectoryCaption, translatePostErrors ? db::translatePostError(e) : e.message());
+        widgets::messages().stop(kDirectoryCaption, refusalText(e, translatePostErrors));
         directory.cancelUpdates();
         try {
             directory.refresh();
         } catch (const std::exception& reread) {
-            widgets::messages().stop(kDirectoryCaption, dataset::errorText(reread));
+            widgets::messages().stop(kDirectoryCaption, db::translateApplicationError(reread));
         }
     }
 }
@@ -66,7 +81,7 @@ void attachDirectoryConventions(dataset::Dataset& directory, db::Tdata_znt_form&
     directory.on(dataset::Event::AfterDelete, send);
     const bool translate = options.translatePostErrors;
     directory.onPostError([translate](dataset::Dataset&, const std::exception& error) {
-        widgets::messages().stop(kDirectoryCaption, translate ? db::translatePostError(error) : dataset::errorText(error));
+        widgets::messages().stop(kDirectoryCaption, refusalText(error, translate));
         return dataset::PostErrorAction::Abort;
     });
 }

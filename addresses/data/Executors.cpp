@@ -104,8 +104,8 @@ bool Tdata_module_address_obj_form::OpenExecutors()
             Users_Executors_DSet.setOrder(dataset::orderBy(QStringLiteral("CODE")));
         }
         return true;
-    } catch (const std::exception&) {
-        widgets::messages().stop(db::kZntCaption, kOpenError);
+    } catch (const std::exception& e) {
+        znt_.reportReadFailure(e, kOpenError);
         return false;
     }
 }

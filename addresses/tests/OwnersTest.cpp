@@ -145,6 +145,51 @@ TEST_F(OwnersTest, SharesAreWrittenAndReadBackInTheirTextForm)
     EXPECT_TRUE(messages.failures().isEmpty());
 }
 
+// Another workstation changed or removed the row since it was read: the
+// change is refused in Ukrainian (never the engine's English), and the
+// directory shows what the database holds.
+TEST_F(OwnersTest, AnOwnerChangedOrRemovedElsewhereIsRefusedInUkrainian)
+{
+    const QString refused = QStringLiteral("Запис змінено або видалено на іншій робочій станції після того, як його було "
+                                           "прочитано. Зміни не записано.");
+    struct Case {
+        const char* what;
+        const char* elsewhere;
+        const char* storedAfter; // the name of owner 2, or empty when it is gone
+    };
+    const Case cases[] = {
+        {"renamed", "update OWNER set OWNER_NAME = 'Іваненко Іван Іванович' where OWNER_TYPE = 1 and OWNER_CODE = 2",
+         "Іваненко Іван Іванович"},
+        {"deleted", "delete from OWNER where OWNER_TYPE = 1 and OWNER_CODE = 2", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.reset();
+        exec(QStringLiteral("update or insert into OWNER (OWNER_TYPE, OWNER_CODE, OWNER_NAME) values (1, 2, 'Іваненко Іван') "
+                            "matching (OWNER_TYPE, OWNER_CODE)"));
+        dataset::Dataset& persons = owners.IBClientDataSet_Fiz;
+        persons.close();
+        ASSERT_TRUE(owners.OpenOwners(1));
+        ASSERT_TRUE(persons.locate(QStringLiteral("OWNER_CODE"), 2));
+        {
+            fb::Attachment other = database.attach();
+            fb::Transaction tr(other);
+            fb::execute(tr, QString::fromUtf8(c.elsewhere));
+            tr.commit();
+        }
+        persons.edit();
+        persons.field(QStringLiteral("OWNER_NAME")).setValue(QStringLiteral("Іваненко І."));
+        persons.post();
+        QStringList stops;
+        for (const auto& m : messages.shown(MessageKind::Stop)) stops << m.text;
+        EXPECT_EQ(stops, QStringList{refused});
+        const QVariant stored = query(QStringLiteral("select OWNER_NAME from OWNER where OWNER_TYPE = 1 and OWNER_CODE = 2"));
+        EXPECT_EQ(stored.toString(), QString::fromUtf8(c.storedAfter));
+        EXPECT_EQ(persons.locate(QStringLiteral("OWNER_CODE"), 2), !stored.isNull()) << "the directory is read again";
+        if (!stored.isNull()) EXPECT_EQ(persons.value(QStringLiteral("OWNER_NAME")).toString(), stored.toString());
+    }
+}
+
 TEST_F(OwnersTest, TheListShowsTheOwnersOfItsCurrentRowReadOnly)
 {
     list.open();

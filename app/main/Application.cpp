@@ -20,8 +20,28 @@ bool TarvexApplication::notify(QObject* receiver, QEvent* event)
     return false;
 }
 
+namespace {
+
+TarvexApplication::ConnectionLossHandler& connectionLossHandler()
+{
+    static TarvexApplication::ConnectionLossHandler handler;
+    return handler;
+}
+
+} // namespace
+
+void TarvexApplication::setConnectionLossHandler(ConnectionLossHandler handler)
+{
+    connectionLossHandler() = std::move(handler);
+}
+
 void TarvexApplication::ApplicationErrorHandler(const std::exception& error)
 {
+    const errors::Kind kind = errors::kindOf(error);
+    if ((kind == errors::Kind::ConnectionLost || kind == errors::Kind::DatabaseShutdown) && connectionLossHandler()) {
+        connectionLossHandler()(error);
+        return;
+    }
     widgets::messages().stop(QStringLiteral("ЗНТ оцінювача"), db::translateApplicationError(error));
 }
 

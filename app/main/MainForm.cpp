@@ -128,6 +128,10 @@ TMainForm::TMainForm(MainFormModules modules, QWidget* parent)
     ChangeStateApplyBytton(false);
     ChangeMainMenu(InterfaceMode::Clear);
     openInterface(InterfaceMode::Clear);
+    // Queued: the step that met the loss ends first, then the window closes.
+    if (m_.znt)
+        connect(m_.znt, &db::Tdata_znt_form::connectionLost, this, &TMainForm::closeAfterLostConnection,
+                Qt::QueuedConnection);
 }
 
 TMainForm::~TMainForm() = default;
@@ -446,6 +450,37 @@ void TMainForm::cancelChanges()
         return;
     m_.znt->CancelChanges();
     m_.znt->SetChangesPending(false);
+}
+
+void TMainForm::closeAfterLostConnection()
+{
+    // The editor keeps the appraiser's edits on screen; it is left the
+    // ordinary way ("Заблокувати об'єкт", "Закрити БД").
+    if (!m_.znt || !m_.znt->isConnected() || interfaceMode() == InterfaceMode::Obj_Edit)
+        return;
+    SwitchInterface(InterfaceMode::Clear);
+    if (interfaceMode() == InterfaceMode::Clear)
+        m_.znt->CloseDatabase();
+}
+
+void TMainForm::endWithoutQuestions()
+{
+    if (interfaceMode() != InterfaceMode::Clear) {
+        if (m_.znt && interfaceMode() == InterfaceMode::Obj_Edit) {
+            m_.znt->CancelChanges(); // nothing unsaved is written
+            m_.znt->SetChangesPending(false);
+        }
+        SwitchInterface(InterfaceMode::Clear);
+        // Even when the editor could not be left the ordinary way, the lock
+        // and the session go with the connection.
+        if (m_.znt)
+            m_.znt->Disconnect();
+        if (interfaceMode() != InterfaceMode::Clear)
+            closeInterface(interfaceMode());
+        if (m_.settings)
+            m_.settings->SaveParamsView();
+    }
+    close();
 }
 
 void TMainForm::UnLock_Obj_BtnClick()

@@ -83,6 +83,14 @@ public:
     void Lock_Obj_BtnClick();
     void StartTool(const QString& relativePath);
     void OpenHelpDocument(int tag);
+    // After the connection was lost (and said so): the database is closed
+    // without a question, unless an object is open in the editor.
+    void closeAfterLostConnection();
+    // "Вихід" without a question (the program was told to end by a
+    // signal): the object's unsaved edits are dropped, the lock and the
+    // session released, the database closed, the view settings saved, the
+    // window closed. The caller keeps messages away from the screen.
+    void endWithoutQuestions();
 
     // The relative path of the program each tool item starts, and the help files.
     static QString toolPath(const QString& itemName);

@@ -41,7 +41,10 @@ Program::Program(sys::DefaultSettingsFile settingsFile)
     parts_->wire();
 }
 
-Program::~Program() = default;
+Program::~Program()
+{
+    TarvexApplication::setConnectionLossHandler({});
+}
 TMainForm& Program::mainForm() { return *parts_->mainForm; }
 Tfrm_tools& Program::settings() { return parts_->tools; }
 Program::Parts& Program::parts() { return *parts_; }
@@ -60,6 +63,7 @@ void Program::Parts::wire()
     dataset::ui::setDefaultErrorHandler([](const std::exception& e) {
         TarvexApplication::ApplicationErrorHandler(e);
     });
+    TarvexApplication::setConnectionLossHandler([this](const std::exception& e) { znt.reportConnectionLoss(e); });
     znt.setSettingsDialog([this] { return widgets::execDialog(connectionDialog) == QDialog::Accepted; });
     znt.setCustomerDialog([this] { widgets::execDialog(customerWindow); });
     objectModule.setOpenExecutors([this] { return addressModule.OpenExecutors(); });

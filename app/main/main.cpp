@@ -2,6 +2,7 @@
 // splash and runs until the main window closes.
 
 #include "app/main/Application.h"
+#include "app/main/EndOnSignal.h"
 #include "app/main/MainForm.h"
 #include "app/main/Program.h"
 #include "app/main/StartForm.h"
@@ -111,6 +112,8 @@ int main(int argc, char** argv)
     if (QScreen* screen = QGuiApplication::primaryScreen())
         window.setGeometry(screen->availableGeometry());
     window.showMaximized();
+    // A logout, a system shutdown or Ctrl+C ends the program as "Вихід" does.
+    app::EndOnSignal endOnSignal(window);
     if (const QString file = transferFileArgument(); !file.isEmpty())
         QTimer::singleShot(0, &window, [&program, file] { program.openTransferFile(file); });
     return application.exec();

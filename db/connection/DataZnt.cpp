@@ -4,12 +4,22 @@
 #include "db/errors/ErrorTranslator.h"
 #include "platform/dataset/UnitOfWork.h"
 #include "platform/fb/Statement.h"
+#include "platform/widgets/LoggedMessages.h"
 #include "platform/widgets/MessageService.h"
 
 namespace db {
 namespace {
 
 const QString kConnectError = QStringLiteral("Помилка підключення до сервера БД");
+// What the program does after a lost connection, outside the object editor.
+const QString kClosedAfterLoss =
+    QStringLiteral("Програма закрила базу даних: відкрийте її знову («Відкрити БД»), коли зв'язок відновиться.");
+
+bool isConnectionLoss(const std::exception& error)
+{
+    const errors::Kind kind = errors::kindOf(error);
+    return kind == errors::Kind::ConnectionLost || kind == errors::Kind::DatabaseShutdown;
+}
 
 } // namespace
 
@@ -96,6 +106,7 @@ void Tdata_znt_form::resetConnection()
     // The attachment is being given up, after a failure or after the commit
     // of Disconnect: one that cannot be rolled back or detached is gone
     // already, and the server ends what it held.
+    sessions_.abandon();
     try { transaction_->rollback(); } catch (const fb::Error&) {}
     try { attachment_.detach(); } catch (const fb::Error&) {}
 }
@@ -108,12 +119,20 @@ bool Tdata_znt_form::Connect()
     }
     try {
         resetConnection();
+        lossReported_ = false;
         attachment_ = fb::Attachment::attach(connectionParams(settings_, settings_.usesRemoteServer()));
         transaction_->start();
         openSession();
-    } catch (const fb::Error&) {
+    } catch (const fb::Error& e) {
         resetConnection();
-        widgets::messages().stop(kZntCaption, kConnectError);
+        // The server is up and answers, but a tool holds the database (or a
+        // run of one was interrupted): say that, not a server fault.
+        if (e.isDatabaseShutdown()) {
+            logEngineText(e);
+            widgets::messages().stop(kZntCaption, databaseShutdownText());
+        } else {
+            widgets::messages().stop(kZntCaption, kConnectError);
+        }
     }
     return isConnected();
 }
@@ -158,6 +177,10 @@ void Tdata_znt_form::Disconnect()
 {
     if (!isConnected())
         return;
+    if (lossReported_ || !attachment_.ping()) {
+        closeOverLostConnection();
+        return;
+    }
     if (clients_) {
         if (clients_->isEditingObject())
             clients_->closeEditedObject(); // releases the lock
@@ -168,11 +191,82 @@ void Tdata_znt_form::Disconnect()
     // refuses is reported, never passed over.
     try {
         commit();
-    } catch (const fb::Error&) {
-        widgets::messages().stop(kZntCaption, kCommitError);
+    } catch (const fb::Error& e) {
+        if (isConnectionLoss(e))
+            reportConnectionLoss(e);
+        else
+            widgets::messages().stop(kZntCaption, kCommitError);
     }
     closeSession();
     resetConnection();
+}
+
+void Tdata_znt_form::closeOverLostConnection()
+{
+    if (!lossReported_) {
+        const fb::Error silent(QStringLiteral("the attachment does not answer"), {fb::code::connectionLost});
+        reportConnectionLoss(silent);
+    }
+    {
+        // The user has been told once; what the modules would add about
+        // their own closing (a lock not released, say) goes to the log.
+        widgets::LoggedMessages quiet;
+        widgets::ScopedMessageService installed{quiet};
+        if (clients_) {
+            if (clients_->isEditingObject())
+                clients_->closeEditedObject();
+            clients_->closeObjectList();
+            clients_->closeAddressDirectories();
+        }
+    }
+    // The server has ended the session's holds with the attachment: the
+    // others see this program gone, and its locks free, at once.
+    sessionTimer_.stop();
+    sessions_.abandon();
+    resetConnection();
+}
+
+bool Tdata_znt_form::databaseIsShutDown(const std::exception* error)
+{
+    if (error && errors::kindOf(*error) == errors::Kind::DatabaseShutdown)
+        return true;
+    try {
+        fb::ConnectParams params = connectionParams(settings_, settings_.usesRemoteServer());
+        params.connectTimeoutSeconds = 5; // a server that is gone must not hold the window for minutes
+        fb::Attachment probe = fb::Attachment::attach(params);
+        probe.detach();
+        return false;
+    } catch (const fb::Error& e) {
+        return e.isDatabaseShutdown();
+    }
+}
+
+void Tdata_znt_form::reportConnectionLoss(const std::exception& error)
+{
+    if (!isConnectionLoss(error)) {
+        widgets::messages().stop(kZntCaption, translateApplicationError(error));
+        return;
+    }
+    logEngineText(error);
+    if (lossReported_)
+        return;
+    lossReported_ = true;
+    const bool shut = databaseIsShutDown(&error);
+    QString text = shut ? databaseShutdownText() : connectionLostText();
+    // The maintenance text says itself when to open the database again.
+    const bool editing = clients_ && clients_->isEditingObject();
+    if (!shut && !editing)
+        text += QLatin1Char('\n') + kClosedAfterLoss;
+    widgets::messages().stop(kZntCaption, text);
+    emit connectionLost();
+}
+
+void Tdata_znt_form::reportReadFailure(const std::exception& error, const QString& text)
+{
+    if (isConnectionLoss(error))
+        reportConnectionLoss(error);
+    else
+        widgets::messages().stop(kZntCaption, text);
 }
 
 bool Tdata_znt_form::CanLeaveEdit()

@@ -78,6 +78,20 @@ public:
     int CurrentExecutorCode = 0;
     int CurrentRights = 0;
 
+    // A statement failed with a lost connection or a database shut down
+    // (errors::Kind ConnectionLost, DatabaseShutdown): tells the two apart —
+    // a new attach that the server refuses with its shutdown code means a
+    // database shut for maintenance — and says so, once for the attachment,
+    // in Ukrainian (the engine's text goes to the log). Then it announces
+    // connectionLost(), on which the window closes the database outside the
+    // object editor. Anything else is shown as the handler's text.
+    void reportConnectionLoss(const std::exception& error);
+    // The failure of a read (opening or refreshing a list): a lost connection
+    // as above, any other failure with the given text.
+    void reportReadFailure(const std::exception& error, const QString& text);
+    // The loss of this attachment has been reported.
+    bool connectionLossReported() const { return lossReported_; }
+
     bool isConnected() const { return attachment_.isAttached(); }
     fb::Attachment& attachment() { return attachment_; }
     fb::Transaction& transaction() { return *transaction_; }
@@ -98,8 +112,16 @@ public:
 
 signals:
     void changesPendingChanged(bool pending);
+    // The connection is gone and the user has been told.
+    void connectionLost();
 
 private:
+    // A new attach with the settings is refused because the database is
+    // shut down (the error of the failed statement may say so already).
+    bool databaseIsShutDown(const std::exception* error);
+    // Closes the modules and gives up an attachment that no longer answers,
+    // the loss told once and nothing more shown.
+    void closeOverLostConnection();
     void resetConnection();
     void openSession();
     void closeSession();
@@ -114,6 +136,7 @@ private:
     SettingsDialog settingsDialog_;
     CustomerDialog customerDialog_;
     bool changesPending_ = false;
+    bool lossReported_ = false;
     bool countingProgress_ = false;
     int progress_ = 0;
 };

@@ -8,13 +8,24 @@ namespace db {
 
 LockState ObjectLock::read(double id)
 {
+    LockState s = readRow(id);
+    if (s.usage == 1 && s.sessionAlive && s.session != 0 && s.session != sessions_.id()
+        && sessions_.probe(s.session) == Liveness::Gone) {
+        s.sessionAlive = false;
+        s.holderJustGone = true;
+    }
+    return s;
+}
+
+LockState ObjectLock::readRow(double id)
+{
     LockState s;
     const auto rows = fb::selectRows(
         tr_,
         QStringLiteral("select O.USAGE_FLAG, O.EXECUTER_CODE, O.LOCK_SESSION, O.LOCK_TAKEN, W.WORKSTATION, "
                        "iif(") + WorkSessions::aliveCondition(QStringLiteral("O.LOCK_SESSION"))
-            + QStringLiteral(", 1, 0) from OBJ O left join WORK_SESSIONS W on W.SESSION_ID = O.LOCK_SESSION "
-                             "where O.ID_OBJ = :I_OBJ"),
+            + QStringLiteral(", 1, 0), E.NAME from OBJ O left join WORK_SESSIONS W on W.SESSION_ID = O.LOCK_SESSION "
+                             "left join EXECUTORS E on E.CODE = O.EXECUTER_CODE where O.ID_OBJ = :I_OBJ"),
         {{QStringLiteral("I_OBJ"), id}, {QStringLiteral("TIMEOUT_S"), sessions_.timeoutSeconds()}});
     if (rows.empty()) return s;
     const QVariantList& r = rows.front();
@@ -25,6 +36,7 @@ LockState ObjectLock::read(double id)
     s.since = r[3].toDateTime();
     s.workstation = r[4].toString();
     s.sessionAlive = r[5].toInt() == 1;
+    s.executorName = r[6].toString();
     return s;
 }
 
@@ -46,6 +58,7 @@ fb::Params ObjectLock::takableParams(double id, qint64 yieldingSession) const
 
 bool ObjectLock::take(double id, int executorCode, qint64 yieldingSession)
 {
+    read(id); // a holder that has ended is cleared away first
     dataset::UnitOfWork work(tr_);
     unsigned taken = 0;
     try {
@@ -89,6 +102,7 @@ bool ObjectLock::confirmHeld(double id)
 
 bool ObjectLock::deleteIfFree(double id, qint64 yieldingSession)
 {
+    read(id);
     dataset::UnitOfWork work(tr_);
     unsigned deleted = 0;
     try {

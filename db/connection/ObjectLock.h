@@ -4,7 +4,8 @@
 //
 // Taking is one update that succeeds only while the object is free, held
 // by this very session, or held by a session that is gone (see
-// WorkSessions); the number of rows it changed decides, so of two
+// WorkSessions: the holder is tested first, so a killed program's lock
+// passes at once); the number of rows it changed decides, so of two
 // workstations that try at the same moment exactly one gets the object.
 // Releasing clears only this session's own lock. An administrator's release
 // clears any lock. Each step is a unit of work of its own in the program's
@@ -29,6 +30,10 @@ struct LockState {
     bool sessionAlive = false;
     QDateTime since;          // LOCK_TAKEN
     QString workstation;      // the holder session's workstation
+    QString executorName;     // the name of EXECUTER_CODE
+    // The holder's program was found ended by this very read: the lock,
+    // still written, is free now.
+    bool holderJustGone = false;
 
     // Held by a live session other than `own`.
     bool heldByOther(qint64 own) const { return usage == 1 && session != own && sessionAlive; }
@@ -38,6 +43,8 @@ class ObjectLock {
 public:
     ObjectLock(fb::Transaction& transaction, WorkSessions& sessions) : tr_(transaction), sessions_(sessions) {}
 
+    // The lock as the database has it; a holder whose row says it is alive
+    // is tested (WorkSessions::probe), and one found gone is cleared away.
     LockState read(double id);
     // True when this session now holds the object. `yieldingSession` names
     // a live session whose lock the user agreed to take over (the same
@@ -55,6 +62,7 @@ public:
     bool deleteIfFree(double id, qint64 yieldingSession = 0);
 
 private:
+    LockState readRow(double id);
     // "OBJ may be taken by this session", with :OWN, :YIELDING, :TIMEOUT_S.
     static QString takableCondition();
     fb::Params takableParams(double id, qint64 yieldingSession) const;

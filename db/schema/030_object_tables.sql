@@ -220,6 +220,19 @@ CREATE TABLE WORK_SESSIONS (
     CONSTRAINT PK_WORK_SESSIONS PRIMARY KEY (SESSION_ID)
 );
 
+-- Two rows per running program that it keeps locked, in turn, in open
+-- transactions of its attachment. The server ends those transactions the
+-- moment the attachment dies (a killed program, a dropped connection), so
+-- another workstation that finds both rows free with a no-wait lock knows
+-- at once that the session is gone, without waiting for LAST_SEEN to age.
+-- The rows never change: the session row beside them is refreshed by
+-- the timer, and a row one transaction holds cannot be written by another.
+CREATE TABLE WORK_SESSION_HOLDS (
+    SESSION_ID     BIGINT NOT NULL,
+    SLOT           SMALLINT NOT NULL,
+    CONSTRAINT PK_WORK_SESSION_HOLDS PRIMARY KEY (SESSION_ID, SLOT)
+);
+
 CREATE INDEX IDX_OBJ_LOCK_SESSION ON OBJ (LOCK_SESSION);
 
 COMMIT;

@@ -3,6 +3,9 @@
 
 #include "db/errors/ErrorTranslator.h"
 
+#include "db/testing/TestDatabase.h"
+#include "platform/fb/Statement.h"
+#include "platform/fb/Transaction.h"
 #include "platform/dataset/DatasetError.h"
 #include "platform/fb/Error.h"
 
@@ -36,6 +39,37 @@ std::function<std::unique_ptr<std::exception>()> server(const char* message, std
 {
     return [=] { return std::unique_ptr<std::exception>(new fb::Error(u(message), codes)); };
 }
+
+// A refusal of a foreign key as the server reports it: the codes, and the
+// constraint and table it names.
+std::function<std::unique_ptr<std::exception>()> keyError(std::vector<std::intptr_t> codes,
+                                                           std::vector<const char*> arguments)
+{
+    return [=] {
+        std::vector<QString> args;
+        for (const char* a : arguments) args.push_back(u(a));
+        return std::unique_ptr<std::exception>(
+            new fb::KeyViolationError(u("violation of FOREIGN KEY constraint"), codes, QString(), args));
+    };
+}
+
+const char* const kOwnerOfGoneObject = "Запис «частка власника об'єкта» посилається на об'єкт оцінки, якого вже немає в "
+                                       "базі (його видалено на іншій робочій станції). Зміни не записано.";
+const char* const kAnalogStillUsed = "Запис «об'єкт-аналог» не можна видалити: на нього посилаються записи "
+                                     "«конструктивний елемент аналога». Зміни не записано.";
+const char* const kUnnamedForeignKey = "Запис посилається на інший запис, якого вже немає в базі, або на нього "
+                                       "посилаються інші записи. Зміни не записано.";
+const char* const kStaleRow = "Запис змінено або видалено на іншій робочій станції після того, як його було "
+                              "прочитано. Зміни не записано.";
+const char* const kRowInUse = "Цей запис саме зараз змінює інша робоча станція. Зміни не записано; повторіть спробу "
+                              "трохи згодом.";
+const char* const kLost = "Зв'язок з базою даних втрачено: сервер бази даних не відповідає, мережу перервано або "
+                          "підключення закрито на сервері.";
+const char* const kShut = "База даних закрита на обслуговування: її зараз перевіряє, архівує або оновлює програма "
+                          "обслуговування. Дочекайтеся, доки вона завершить роботу, і відкрийте базу знову. Якщо роботу "
+                          "програми обслуговування було перервано, база залишається закритою до наступного запуску "
+                          "будь-якої з програм обслуговування на сервері (вона повертає базу до роботи) — зверніться до "
+                          "адміністратора.";
 
 TEST(ErrorTranslator, EachKindHasItsText)
 {
@@ -71,13 +105,26 @@ TEST(ErrorTranslator, EachKindHasItsText)
          "Введені однакові елементи - дублікатів не повинно бути."},
         {"the server's unique index", server("attempt to store duplicate value", {fb::code::noDuplicate}),
          "Виникла помилка attempt to store duplicate value", "Введені однакові елементи - дублікатів не повинно бути."},
-        {"the server's foreign key", server("violation of FOREIGN KEY constraint", {fb::code::foreignKey}),
-         "Виникла помилка violation of FOREIGN KEY constraint", "Виникла помилка - violation of FOREIGN KEY constraint"},
-        {"a lost connection", server("connection shutdown", {fb::code::attachmentShutdown}),
-         "Зв'язок з базою даних втрачено: connection shutdown", "Зв'язок з базою даних втрачено: connection shutdown"},
+        // What refers to what, from the constraint and the table the server names.
+        {"a foreign key whose target is gone",
+         keyError({fb::code::foreignKey, fb::code::foreignKeyTargetMissing}, {"FK_OBJ_OWNER_OBJ", "OBJ_OWNER"}),
+         kOwnerOfGoneObject, kOwnerOfGoneObject},
+        {"a foreign key still referred to",
+         keyError({fb::code::foreignKey, fb::code::foreignKeyReferencesPresent}, {"FK_ANALOG_ELEMENTS_MAIN", "ANALOG_ELEMENTS"}),
+         kAnalogStillUsed, kAnalogStillUsed},
+        {"a foreign key the server did not name", server("violation of FOREIGN KEY constraint", {fb::code::foreignKey}),
+         kUnnamedForeignKey, kUnnamedForeignKey},
+        {"a row changed on another workstation",
+         make<dataset::RowChangedError>(u("Record not found or changed by another user (table \"OWNER\")"), u("Owners"),
+                                        QVariantMap{{u("OWNER_CODE"), 3}}),
+         kStaleRow, kStaleRow},
+        {"a row another workstation is changing",
+         server("deadlock; update conflicts with concurrent update", {fb::code::deadlock, fb::code::updateConflict}),
+         kRowInUse, kRowInUse},
+        {"a lost connection", server("connection shutdown", {fb::code::attachmentShutdown}), kLost, kLost},
         {"a broken network", server("Error writing data to the connection.", {fb::code::networkError, fb::code::netWriteError}),
-         "Зв'язок з базою даних втрачено: Error writing data to the connection.",
-         "Зв'язок з базою даних втрачено: Error writing data to the connection."},
+         kLost, kLost},
+        {"a database shut down", server("database /srv/zov_data.fdb shutdown", {fb::code::shutdown}), kShut, kShut},
         // The English words the texts were once recognised by decide nothing.
         {"a plain error that reads like a refused value",
          make<std::runtime_error>("'abc' is not a valid value for field 'X'; Key violation; read only"),
@@ -90,6 +137,38 @@ TEST(ErrorTranslator, EachKindHasItsText)
         const std::unique_ptr<std::exception> error = c.error();
         EXPECT_EQ(db::translateApplicationError(*error), u(c.application));
         EXPECT_EQ(db::translatePostError(*error), u(c.post));
+    }
+}
+
+// Every foreign key of the work database reads in words, both ways: a row
+// whose target is gone, and a row still referred to.
+TEST(ErrorTranslator, EveryForeignKeyOfTheSchemaReadsInWords)
+{
+    db::testing::TestDatabase database;
+    fb::Attachment attachment = database.attach();
+    fb::Transaction tr(attachment);
+    const auto keys = fb::selectRows(tr, QStringLiteral("select trim(RDB$CONSTRAINT_NAME), trim(RDB$RELATION_NAME) from "
+                                                        "RDB$RELATION_CONSTRAINTS where RDB$CONSTRAINT_TYPE = 'FOREIGN KEY'"));
+    ASSERT_FALSE(keys.empty());
+    const QString unnamed = u(kUnnamedForeignKey);
+    for (const QVariantList& key : keys) {
+        const QString constraint = key[0].toString(), table = key[1].toString();
+        SCOPED_TRACE(constraint.toStdString());
+        for (const std::intptr_t direction : {fb::code::foreignKeyTargetMissing, fb::code::foreignKeyReferencesPresent}) {
+            const fb::KeyViolationError error(u("violation of FOREIGN KEY constraint"), {fb::code::foreignKey, direction},
+                                              QString(), {constraint, table});
+            const QString text = db::translatePostError(error);
+            EXPECT_NE(text, unnamed);
+            EXPECT_FALSE(text.contains(constraint) || text.contains(table)) << text.toStdString();
+        }
+    }
+    // And as the server itself refuses one: a share of an object that is gone.
+    try {
+        fb::execute(tr, QStringLiteral("insert into OBJ_OWNER (ID_OBJ, OWNER_TYPE, OWNER_CODE) values (404, 1, 1)"));
+        FAIL() << "the server took an owner link of a missing object";
+    } catch (const fb::Error& e) {
+        EXPECT_EQ(db::translatePostError(e), u(kOwnerOfGoneObject));
+        EXPECT_EQ(db::translateApplicationError(e), u(kOwnerOfGoneObject));
     }
 }
 

@@ -109,6 +109,7 @@ std::vector<ExpectedRelation> expectedRelations()
         // objects of valuation
         {"OBJ", false, kObjColumns + "LOCK_SESSION LOCK_TAKEN", "ID_OBJ"},
         {"WORK_SESSIONS", false, "SESSION_ID EXECUTER_CODE WORKSTATION STARTED_AT LAST_SEEN", "SESSION_ID"},
+        {"WORK_SESSION_HOLDS", false, "SESSION_ID SLOT", "SESSION_ID SLOT"},
         {"OBJECTS", false, kLetterColumns, "ID_OBJ OBJ_SUB_CODE"},
         {"OBJECTS_TECH_NOT", false, "ID_OBJ OBJ_SUB_CODE NAME_OBJECT TECH_NOTES SINGLE_NOTES", "ID_OBJ OBJ_SUB_CODE"},
         {"OBJECT_ELEMENTS", false, kElementColumns, "ID_OBJ OBJ_SUB_CODE CONSTR_CODE"},

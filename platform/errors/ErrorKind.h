@@ -17,6 +17,7 @@ enum class Kind {
     ReadOnly,       // a change to a read-only dataset or field
     Conflict,       // another user holds or has changed the row
     ConnectionLost, // the attachment to the database is gone
+    DatabaseShutdown, // the database is shut down for maintenance: nobody but its owner may attach
 };
 
 // Implemented by the exceptions that know their kind.

@@ -94,6 +94,8 @@ Attachment Attachment::attach(const ConnectParams& params)
         fillIdentity(dpb, params);
         if (params.embeddedOnly)
             dpb.string(isc_dpb_config, QByteArrayLiteral("Providers = Engine12"));
+        if (params.connectTimeoutSeconds > 0)
+            dpb.integer(isc_dpb_connect_timeout, params.connectTimeoutSeconds);
         if (params.noDatabaseTriggers)
             dpb.integer(isc_dpb_no_db_triggers, 1);
         detail::Status st;

@@ -23,6 +23,9 @@ struct ConnectParams {
     // off, so that merely opening it runs none of its code.
     bool embeddedOnly = false;
     bool noDatabaseTriggers = false;
+    // How long an attach to a server may wait for the server to answer;
+    // 0 leaves the client library's own limit (minutes).
+    int connectTimeoutSeconds = 0;
 
     // Builds the database name the way the program's settings describe it:
     // a server name of at least two characters means a remote server.

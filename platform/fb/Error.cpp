@@ -4,11 +4,12 @@
 
 namespace fb {
 
-Error::Error(const QString& message, std::vector<std::intptr_t> codes, QString sqlState)
+Error::Error(const QString& message, std::vector<std::intptr_t> codes, QString sqlState, std::vector<QString> arguments)
     : std::runtime_error(message.toStdString()),
       message_(message),
       codes_(std::move(codes)),
-      sqlState_(std::move(sqlState))
+      sqlState_(std::move(sqlState)),
+      arguments_(std::move(arguments))
 {
 }
 
@@ -28,9 +29,15 @@ bool Error::isConnectionLost() const
     // attach: the codes after it say the server was never reached.
     if (hasCode(code::netLookupError) || hasCode(code::netConnectError) || hasCode(code::netListenError)) return false;
     for (const std::intptr_t c : {code::networkError, code::netReadError, code::netWriteError, code::connectionLost,
-                                  code::lostDbConnection, code::shutdown, code::attachmentShutdown})
+                                  code::lostDbConnection, code::shutdown, code::shutdownInProgress,
+                                  code::attachmentShutdown})
         if (hasCode(c)) return true;
     return false;
+}
+
+bool Error::isDatabaseShutdown() const
+{
+    return hasCode(code::shutdown) || hasCode(code::shutdownInProgress);
 }
 
 errors::Kind Error::kind() const noexcept
@@ -38,6 +45,7 @@ errors::Kind Error::kind() const noexcept
     if (hasCode(code::uniqueKeyViolation) || hasCode(code::noDuplicate)) return errors::Kind::UniqueKey;
     if (hasCode(code::foreignKey)) return errors::Kind::ForeignKey;
     if (isConflict()) return errors::Kind::Conflict;
+    if (isDatabaseShutdown()) return errors::Kind::DatabaseShutdown;
     if (isConnectionLost()) return errors::Kind::ConnectionLost;
     return errors::Kind::Other;
 }
@@ -47,11 +55,12 @@ void throwTyped(const Error& error)
     switch (error.kind()) {
     case errors::Kind::UniqueKey:
     case errors::Kind::ForeignKey:
-        throw KeyViolationError(error.message(), error.codes(), error.sqlState());
+        throw KeyViolationError(error.message(), error.codes(), error.sqlState(), error.arguments());
     case errors::Kind::Conflict:
-        throw ConflictError(error.message(), error.codes(), error.sqlState());
+        throw ConflictError(error.message(), error.codes(), error.sqlState(), error.arguments());
     case errors::Kind::ConnectionLost:
-        throw ConnectionLostError(error.message(), error.codes(), error.sqlState());
+    case errors::Kind::DatabaseShutdown:
+        throw ConnectionLostError(error.message(), error.codes(), error.sqlState(), error.arguments());
     default:
         throw error;
     }

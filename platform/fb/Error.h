@@ -33,20 +33,27 @@ constexpr std::intptr_t netWriteError = 335544727;   // isc_net_write_err
 constexpr std::intptr_t connectionLost = 335544648;  // isc_conn_lost
 constexpr std::intptr_t lostDbConnection = 335544741; // isc_lost_db_connection
 constexpr std::intptr_t shutdown = 335544528;        // isc_shutdown (database shut down)
+constexpr std::intptr_t shutdownInProgress = 335544506; // isc_shutinprog
 constexpr std::intptr_t attachmentShutdown = 335544856; // isc_att_shutdown
+constexpr std::intptr_t foreignKeyTargetMissing = 335544838;   // isc_foreign_key_target_doesnt_exist
+constexpr std::intptr_t foreignKeyReferencesPresent = 335544839; // isc_foreign_key_references_present
 }
 
 // Its kind (errors::Kind) follows from the codes: a unique or foreign key
-// violation, a conflict, a connection lost; a copy that keeps the codes keeps
-// the kind. The client layer throws the errors of those kinds as the
-// subclasses below, so a handler may also catch just them.
+// violation, a conflict, a connection lost, a database shut down; a copy
+// that keeps the codes keeps the kind. The client layer throws the errors of
+// those kinds as the subclasses below, so a handler may also catch just them.
 class Error : public std::runtime_error, public errors::Classified {
 public:
-    Error(const QString& message, std::vector<std::intptr_t> codes = {}, QString sqlState = {});
+    Error(const QString& message, std::vector<std::intptr_t> codes = {}, QString sqlState = {},
+          std::vector<QString> arguments = {});
 
     const QString& message() const { return message_; }
     const std::vector<std::intptr_t>& codes() const { return codes_; }
     const QString& sqlState() const { return sqlState_; }
+    // The texts the server put into its message, in order (names of a
+    // constraint and its table, say): what a message to the user names.
+    const std::vector<QString>& arguments() const { return arguments_; }
 
     bool hasCode(std::intptr_t c) const;
     // A conflict with another transaction's uncommitted change (no-wait):
@@ -55,6 +62,9 @@ public:
     // The attachment is gone (network broken, attachment or database shut
     // down). An attach that never reached the server is not "lost".
     bool isConnectionLost() const;
+    // The database is shut down: only its owner may attach (a maintenance
+    // tool holds it, or a run of one was interrupted).
+    bool isDatabaseShutdown() const;
 
     errors::Kind kind() const noexcept override;
 
@@ -62,6 +72,7 @@ private:
     QString message_;
     std::vector<std::intptr_t> codes_;
     QString sqlState_;
+    std::vector<QString> arguments_;
 };
 
 class KeyViolationError : public Error {
@@ -75,6 +86,7 @@ public:
     using Error::Error;
 };
 
+// A lost connection, or a database shut down.
 class ConnectionLostError : public Error {
 public:
     using Error::Error;

@@ -316,9 +316,9 @@ bool Tdata_ndi_form::OpenDataBaseNdi()
         openInOrder();
         Main_DataSetAfterScroll();
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         closeQuietly();
-        widgets::messages().stop(db::kZntCaption, kOpenErrorText);
+        znt_.reportReadFailure(e, kOpenErrorText);
         return false;
     }
 }

@@ -472,8 +472,8 @@ bool Tdata_obj_form::OpenDataBaseObj()
         list.openList();
         znt_.datasetOpened();
         return true;
-    } catch (const std::exception&) {
-        widgets::messages().stop(db::kZntCaption, QStringLiteral("Помилка відкриття БД"));
+    } catch (const std::exception& e) {
+        znt_.reportReadFailure(e, QStringLiteral("Помилка відкриття БД"));
         return false;
     }
 }
@@ -552,8 +552,8 @@ bool Tdata_obj_form::OpenObjectForEdit()
     try {
         if (!znt_.objectLock().take(id, znt_.CurrentExecutorCode, list.yieldingSessionFor(id))) {
             // Gone, or another workstation took it since the list was read.
-            const bool exists = znt_.objectLock().read(id).exists;
-            widgets::messages().stop(db::kZntCaption, exists ? objectbase::kLockedByOther : kOpenObjectError);
+            const db::LockState now = znt_.objectLock().read(id);
+            widgets::messages().stop(db::kZntCaption, now.exists ? objectbase::lockedByOtherText(now) : kOpenObjectError);
             return false;
         }
     } catch (const std::exception& e) {

@@ -34,21 +34,49 @@ QString usageFlagText(const QVariant& flag)
     return QStringLiteral("Помилка");
 }
 
+namespace {
+
+// "Виконавець: …; робоча станція: …; з 13.12.2026 09:15", each part when known.
+QString holderDescription(const QString& executor, const QString& workstation, const QDateTime& since)
+{
+    QStringList parts;
+    if (!executor.isEmpty())
+        parts << QStringLiteral("Виконавець: ") + executor;
+    if (!workstation.isEmpty())
+        parts << QStringLiteral("робоча станція: ") + workstation;
+    if (since.isValid())
+        parts << QStringLiteral("з ") + since.toString(QStringLiteral("dd.MM.yyyy hh:mm"));
+    return parts.join(QStringLiteral("; "));
+}
+
+QString holderDescription(const db::LockState& lock)
+{
+    return holderDescription(lock.executorName, lock.workstation, lock.since);
+}
+
+} // namespace
+
 QString lockHolderText(const dataset::RowView& row)
 {
     if (row.value(QStringLiteral("USAGE_FLAG")).toInt() != 1)
         return {};
-    QStringList parts;
-    const QString executor = row.value(QStringLiteral("EXECUTOR_NAME")).toString();
-    if (!executor.isEmpty())
-        parts << QStringLiteral("Виконавець: ") + executor;
-    const QString workstation = row.value(QStringLiteral("LOCK_WORKSTATION")).toString();
-    if (!workstation.isEmpty())
-        parts << QStringLiteral("робоча станція: ") + workstation;
-    const QDateTime since = row.value(QStringLiteral("LOCK_TAKEN")).toDateTime();
-    if (since.isValid())
-        parts << QStringLiteral("з ") + since.toString(QStringLiteral("dd.MM.yyyy hh:mm"));
-    return parts.join(QStringLiteral("; "));
+    return holderDescription(row.value(QStringLiteral("EXECUTOR_NAME")).toString(),
+                             row.value(QStringLiteral("LOCK_WORKSTATION")).toString(),
+                             row.value(QStringLiteral("LOCK_TAKEN")).toDateTime());
+}
+
+QString lockedByOtherText(const db::LockState& lock)
+{
+    const QString holder = holderDescription(lock);
+    return holder.isEmpty() ? kLockedByOther : kLockedByOther + QLatin1Char('\n') + holder;
+}
+
+QString holderGoneText(const db::LockState& lock)
+{
+    const QString holder = holderDescription(lock);
+    return QStringLiteral("Програма, яка коригувала запис, завершила роботу")
+        + (holder.isEmpty() ? QString() : QStringLiteral(" (") + holder + QLatin1Char(')'))
+        + QStringLiteral(". Запис вільний.");
 }
 
 ObjectList::ObjectList(db::Tdata_znt_form& znt, QObject* parent)
@@ -134,8 +162,8 @@ bool ObjectList::ReOpenViewObj()
     try {
         openList();
         return true;
-    } catch (const std::exception&) {
-        widgets::messages().stop(db::kZntCaption, QStringLiteral("Помилка відкриття БД"));
+    } catch (const std::exception& e) {
+        znt_.reportReadFailure(e, QStringLiteral("Помилка відкриття БД"));
         return false;
     }
 }
@@ -161,6 +189,8 @@ bool ObjectList::ObjectIsFree()
     const db::LockState lock = znt_.objectLock().read(id);
     // Free, this program's own, or left by a program that is gone: a lock
     // counts only while its holder is at work.
+    if (lock.holderJustGone)
+        widgets::messages().information(db::kZntCaption, holderGoneText(lock));
     if (lock.exists && !lock.heldByOther(znt_.sessions().id()))
         return true;
     if (!lock.exists && znt_.OtherAttachmentsCount() == 0)
@@ -175,7 +205,7 @@ bool ObjectList::ObjectIsFree()
         yielding_ = {id, lock.session};
         return true;
     }
-    widgets::messages().stop(db::kZntCaption, kLockedByOther);
+    widgets::messages().stop(db::kZntCaption, lockedByOtherText(lock));
     return false;
 }
 
@@ -249,7 +279,7 @@ bool ObjectList::deleteCurrent()
         // and owner links with it; a workstation that took the object since
         // the question keeps it.
         if (!znt_.objectLock().deleteIfFree(id, yieldingSessionFor(id))) {
-            widgets::messages().stop(db::kZntCaption, kLockedByOther);
+            widgets::messages().stop(db::kZntCaption, lockedByOtherText(znt_.objectLock().read(id)));
             LastActiveViewObject = id;
             openList();
             return false;

@@ -10,7 +10,7 @@
 #include <QVariantMap>
 #include <functional>
 
-namespace db { class Tdata_znt_form; }
+namespace db { class Tdata_znt_form; struct LockState; }
 
 namespace objectbase {
 
@@ -34,6 +34,12 @@ QString usageFlagText(const QVariant& flag);
 // Who holds a row's lock and since when, for the status column's tooltip
 // ("Виконавець: …; робоча станція: …; з 13.12.2026 09:15"); empty when free.
 QString lockHolderText(const dataset::RowView& row);
+// The refusal of an object another workstation holds: "Запис коригується
+// іншим користувачем", and on the next line who holds it as the tooltip says.
+QString lockedByOtherText(const db::LockState& lock);
+// The holder of the lock has just been found gone: who it was, and that
+// the object is free now.
+QString holderGoneText(const db::LockState& lock);
 
 // A new object as the first tab creates it.
 struct NewObject {
@@ -74,8 +80,10 @@ public:
 
     // Whether the current object may be taken for editing or deleted; may
     // ask. Free: not locked, locked by this program, or locked by a program
-    // that is gone. A live lock of another workstation under the same
-    // executor is taken over only when the user answers Yes.
+    // that is gone (one found gone just now is named in an information
+    // message). A live lock of another workstation under the same executor
+    // is taken over only when the user answers Yes; another executor's is
+    // refused naming its holder.
     bool ObjectIsFree();
     // The live session whose lock the user agreed to take over for object
     // `id` (the last ObjectIsFree), 0 for none.

@@ -45,7 +45,10 @@ void check(const LockCase& c, valuation::Tdata_obj_form& objects, widgets::Scrip
     const auto stops = messages.shown(MessageKind::Stop);
     if (c.refusedAsForeign) {
         ASSERT_EQ(stops.size(), 1);
-        EXPECT_EQ(stops[0].text, QStringLiteral("Запис коригується іншим користувачем"));
+        // Followed by the holder as the status column's tooltip shows it.
+        const QString holder = objectbase::lockHolderText(objects.list.Obj_View_Base_DSet.currentRow());
+        EXPECT_TRUE(holder.contains(QStringLiteral("робоча станція: other"))) << holder.toStdString();
+        EXPECT_EQ(stops[0].text, QStringLiteral("Запис коригується іншим користувачем\n") + holder);
     } else {
         EXPECT_TRUE(stops.isEmpty());
     }
@@ -147,7 +150,7 @@ TEST_F(ServerLockTest, AnObjectLockedByAnotherExecutorIsNotDeleted)
     objects.list.openList();
     ASSERT_TRUE(objects.list.positionOn(7));
     EXPECT_FALSE(objects.list.deleteCurrent());
-    EXPECT_EQ(messages.last()->text, QStringLiteral("Запис коригується іншим користувачем"));
+    EXPECT_TRUE(messages.last()->text.startsWith(QStringLiteral("Запис коригується іншим користувачем\nВиконавець: ")));
     EXPECT_EQ(fb::selectValue(znt.transaction(), QStringLiteral("select count(*) from OBJ where ID_OBJ = 7")).toInt(), 1);
     EXPECT_EQ(objects.list.currentId(), 7.0); // the row stays
     // The other workstation sees the lock this one writes when it opens the object.
@@ -161,6 +164,77 @@ TEST_F(ServerLockTest, AnObjectLockedByAnotherExecutorIsNotDeleted)
     objects.CloseEditObj();
     fb::Transaction after(other);
     EXPECT_EQ(fb::selectValue(after, QStringLiteral("select USAGE_FLAG from OBJ where ID_OBJ = 7")).toInt(), 0);
+}
+
+// The other program ended without closing (killed, cut off): its session row
+// is still fresh, but nothing holds its rows of WORK_SESSION_HOLDS any more.
+// The lock passes at once, and the user is told whose it was.
+TEST_F(ServerLockTest, ALockWhoseHolderHasJustGoneIsFreeAndSaysWhose)
+{
+    otherProgram(true);
+    for (int slot : {1, 2})
+        fb::execute(znt.transaction(), QStringLiteral("insert into WORK_SESSION_HOLDS (SESSION_ID, SLOT) values (:S, :N)"),
+                    {{"S", kOtherSession}, {"N", slot}});
+    fb::execute(znt.transaction(), QStringLiteral("update OBJ set USAGE_FLAG = 1, EXECUTER_CODE = 1, LOCK_SESSION = :S, "
+                                                  "LOCK_TAKEN = timestamp '2026-12-13 09:15:00' where ID_OBJ = 7"),
+                {{"S", kOtherSession}});
+    znt.commit();
+    objects.list.openList();
+    ASSERT_TRUE(objects.list.positionOn(7));
+    const QString tooltip = objectbase::lockHolderText(objects.list.Obj_View_Base_DSet.currentRow());
+    EXPECT_EQ(tooltip, QStringLiteral("Виконавець: %1; робоча станція: other; з 13.12.2026 09:15")
+                           .arg(objects.list.Obj_View_Base_DSet.value(QStringLiteral("EXECUTOR_NAME")).toString()));
+
+    EXPECT_TRUE(objects.ObjectIsFree()) << "no question: the holder is gone";
+    const auto told = messages.shown(MessageKind::Information);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told[0].text, QStringLiteral("Програма, яка коригувала запис, завершила роботу (") + tooltip
+                                + QStringLiteral("). Запис вільний."));
+    EXPECT_TRUE(messages.shown(MessageKind::Stop).isEmpty());
+    EXPECT_TRUE(messages.shown(MessageKind::Confirmation).isEmpty());
+    EXPECT_EQ(fb::selectValue(znt.transaction(), QStringLiteral("select count(*) from WORK_SESSIONS where SESSION_ID = :S"),
+                              {{"S", kOtherSession}}).toInt(), 0);
+    objects.LastActiveViewObject = 7;
+    ASSERT_TRUE(objects.OpenObjectForEdit());
+    EXPECT_EQ(fb::selectValue(znt.transaction(), QStringLiteral("select LOCK_SESSION from OBJ where ID_OBJ = 7")).toLongLong(),
+              znt.sessions().id());
+    objects.CloseEditObj();
+}
+
+// The refusal and the "holder gone" note name what is known of the holder.
+TEST(LockTexts, NameTheHolderAsFarAsItIsKnown)
+{
+    struct Case {
+        const char* what;
+        const char* executor;
+        const char* workstation;
+        QDateTime since;
+        const char* refusal;
+        const char* gone;
+    };
+    const QDateTime at(QDate(2026, 12, 13), QTime(9, 15));
+    const Case cases[] = {
+        {"all known", "Петренко", "WS-3", at,
+         "Запис коригується іншим користувачем\nВиконавець: Петренко; робоча станція: WS-3; з 13.12.2026 09:15",
+         "Програма, яка коригувала запис, завершила роботу (Виконавець: Петренко; робоча станція: WS-3; з 13.12.2026 "
+         "09:15). Запис вільний."},
+        {"no session row", "Петренко", "", at,
+         "Запис коригується іншим користувачем\nВиконавець: Петренко; з 13.12.2026 09:15",
+         "Програма, яка коригувала запис, завершила роботу (Виконавець: Петренко; з 13.12.2026 09:15). Запис вільний."},
+        {"nothing known", "", "", QDateTime(), "Запис коригується іншим користувачем",
+         "Програма, яка коригувала запис, завершила роботу. Запис вільний."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db::LockState lock;
+        lock.exists = true;
+        lock.usage = 1;
+        lock.executorName = QString::fromUtf8(c.executor);
+        lock.workstation = QString::fromUtf8(c.workstation);
+        lock.since = c.since;
+        EXPECT_EQ(objectbase::lockedByOtherText(lock), QString::fromUtf8(c.refusal));
+        EXPECT_EQ(objectbase::holderGoneText(lock), QString::fromUtf8(c.gone));
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "db/testing/TestDatabase.h"
 #include "platform/fb/Error.h"
+#include "platform/fb/Services.h"
 #include "platform/fb/Statement.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,7 @@ struct Caught {
     errors::Kind kind = errors::Kind::Other;
     QString message;
     std::vector<std::intptr_t> codes;
+    std::vector<QString> arguments;
     bool asKeyViolation = false, asForeignKey = false, asConflict = false, asConnectionLost = false;
 };
 
@@ -40,6 +42,7 @@ Caught refusalOf(Run&& run)
         caught.kind = errors::kindOf(e);
         caught.message = e.message();
         caught.codes = e.codes();
+        caught.arguments = e.arguments();
         const auto* key = dynamic_cast<const fb::KeyViolationError*>(&e);
         caught.asKeyViolation = key != nullptr;
         caught.asForeignKey = key && key->isForeignKey();
@@ -73,6 +76,13 @@ TEST(ErrorKind, WorkSchemaRefusalsCarryTheirKind)
         EXPECT_EQ(caught.asKeyViolation, c.kind == errors::Kind::UniqueKey || c.kind == errors::Kind::ForeignKey);
         EXPECT_EQ(caught.asForeignKey, c.kind == errors::Kind::ForeignKey);
         EXPECT_FALSE(caught.asConflict || caught.asConnectionLost);
+        if (c.kind == errors::Kind::ForeignKey) {
+            // The constraint and the table it checked, for a message in words.
+            const std::vector<QString> named{QStringLiteral("FK_OBJECTS_TECH_NOT_OBJ"), QStringLiteral("OBJECTS_TECH_NOT")};
+            ASSERT_GE(caught.arguments.size(), 2u);
+            EXPECT_EQ(std::vector<QString>(caught.arguments.begin(), caught.arguments.begin() + 2), named);
+            EXPECT_NE(std::find(caught.codes.begin(), caught.codes.end(), fb::code::foreignKeyTargetMissing), caught.codes.end());
+        }
     }
 }
 
@@ -131,6 +141,27 @@ TEST(ErrorKind, AnAttachmentShutDownIsAConnectionLostButARefusedAttachIsNot)
         << refused.message.toStdString();
     EXPECT_EQ(refused.kind, errors::Kind::Other);
     EXPECT_FALSE(refused.asConnectionLost);
+}
+
+// A database a maintenance tool has shut refuses an attach with the
+// server's shutdown code: a kind of its own, thrown as a lost connection.
+TEST(ErrorKind, AnAttachToADatabaseShutDownSaysSo)
+{
+    if (!db::testing::ServerTestDatabase::serverAvailable())
+        GTEST_SKIP() << "no Firebird server for this run";
+    db::testing::ServerTestDatabase db;
+    db::testing::ServerLogin login(db, QStringLiteral("TXSHUT"));
+    fb::ServiceManager services({db.server().host, db.server().user, db.server().password});
+    services.shutdownFull(db.path());
+    fb::ConnectParams ordinary = db.params();
+    ordinary.user = login.user();
+    ordinary.password = login.password();
+    const Caught shut = refusalOf([&] { fb::Attachment::attach(ordinary); });
+    services.bringOnline(db.path());
+    ASSERT_TRUE(shut.threw);
+    EXPECT_EQ(shut.kind, errors::Kind::DatabaseShutdown) << shut.message.toStdString();
+    EXPECT_TRUE(shut.asConnectionLost);
+    EXPECT_NO_THROW(fb::Attachment::attach(ordinary)) << "back online";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // need one: started with a helper argument it does that one thing and exits.
 
 #include "platform/sys/SingleInstanceGuard.h"
+#include "platform/sys/TerminationSignals.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -46,10 +47,28 @@ int writeMarker(const char* path)
     return 0;
 }
 
+// --until-terminated: say "ready", then end on the first termination
+// signal the way a program does (from its event loop), saying "ended <n>".
+int untilTerminated(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    sys::TerminationSignals watcher;
+    QObject::connect(&watcher, &sys::TerminationSignals::terminationRequested, &app, [&app](int number) {
+        std::printf("ended %d\n", number);
+        std::fflush(stdout);
+        app.quit();
+    });
+    std::printf("ready\n");
+    std::fflush(stdout);
+    return app.exec();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--until-terminated") == 0)
+        return untilTerminated(argc, argv);
     if (argc == 3 && std::strcmp(argv[1], "--hold-lock") == 0)
         return holdLock(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "--try-lock") == 0)

@@ -151,7 +151,11 @@ TEST_F(WorkstationsTest, OrdinaryLoginsSeeEachOtherAndHonourTheLock)
     ASSERT_TRUE(a->open(kObject));
     EXPECT_EQ(lockSession(), a->znt.sessions().id());
     EXPECT_FALSE(b->mayTake(kObject));
-    EXPECT_EQ(stops(), QStringList{objectbase::kLockedByOther});
+    // The refusal names the holder as the list's tooltip does.
+    const QString refusal = objectbase::lockedByOtherText(b->znt.objectLock().read(kObject));
+    EXPECT_EQ(stops(), QStringList{refusal});
+    EXPECT_TRUE(refusal.startsWith(objectbase::kLockedByOther + QStringLiteral("\nВиконавець: ")));
+    EXPECT_TRUE(refusal.contains(QStringLiteral("; робоча станція: ") + db::WorkSessions::workstationName() + QStringLiteral("; з ")));
     EXPECT_FALSE(b->open(kObject)) << "taking it anyway is refused by the database";
     EXPECT_EQ(lockSession(), a->znt.sessions().id());
 
@@ -168,7 +172,8 @@ TEST_F(WorkstationsTest, OfTwoTakersExactlyOneGetsTheObject)
     messages.reset();
     EXPECT_TRUE(b->open(kObject));
     EXPECT_FALSE(a->open(kObject));
-    EXPECT_EQ(stops(), QStringList{objectbase::kLockedByOther}) << "the loser is told as if it had found the object taken";
+    EXPECT_EQ(stops(), QStringList{objectbase::lockedByOtherText(a->znt.objectLock().read(kObject))})
+        << "the loser is told as if it had found the object taken";
     EXPECT_EQ(lockSession(), b->znt.sessions().id());
     EXPECT_FALSE(a->obj->isObjectOpen());
 
